@@ -78,7 +78,10 @@ option_hash=$(
   } | sha256sum | cut -c1-16)
 marker_text="$source_package $source_version $option_hash"
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/kestrelwork
+cache_home=${XDG_CACHE_HOME:-}
+# A relative XDG_CACHE_HOME is to be ignored, as if unset.
+[[ $cache_home == /* ]] || cache_home=$HOME/.cache
+cache=$cache_home/kestrelwork
 name=qt-$qt_version-mingw-static
 prefix=$cache/$name
 marker=$prefix/.kestrelwork-complete
