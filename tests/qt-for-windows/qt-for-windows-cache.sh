@@ -49,9 +49,9 @@ case " $* " in
       echo "E: Can not find version of source package" >&2
       exit 100
     fi
-    for spec; do :; done
-    version=${spec#*=}
-    : >"${spec%%=*}_${version#*:}.dsc"
+    for request; do :; done
+    version=${request#*=}
+    : >"${request%%=*}_${version#*:}.dsc"
     ;;
 esac
 STUB
