@@ -1,6 +1,6 @@
-// The folder picker on Windows: the shell's own folder browser.
+// The folder browser on Windows: the shell's own.
 
-#include "settings/FolderPicker.h"
+#include "platform/core/FolderBrowser.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -12,11 +12,19 @@ namespace kw {
 
 namespace {
 
-// The shell calls back with its own calling convention; BrowseInitCallback
-// keeps the portable one.
-int CALLBACK ShellBrowseCallback(HWND window, UINT message, LPARAM parameter, LPARAM data)
+// What the shell's callback passes on: the caller's callback and data.
+struct CallbackTarget {
+    BrowseCallback callback;
+    BrowseParam data;
+};
+
+// The shell calls back with its own calling convention and hands us what we
+// gave it as the record's data, so each call reaches its own caller's
+// callback, also when one browser is opened from inside another.
+int CALLBACK ShellBrowseCallback(HWND window, UINT message, LPARAM parameter, LPARAM targetData)
 {
-    return BrowseInitCallback(window, message, parameter, data);
+    const auto* target = reinterpret_cast<const CallbackTarget*>(targetData);
+    return target->callback(window, message, parameter, target->data);
 }
 
 // The item list the browser returns; the shell allocated it with its task
@@ -24,7 +32,7 @@ int CALLBACK ShellBrowseCallback(HWND window, UINT message, LPARAM parameter, LP
 class ItemList {
 public:
     explicit ItemList(PIDLIST_ABSOLUTE items) : items_(items) {}
-    ~ItemList() { CoTaskMemFree(items_); }
+    ~ItemList() { ::CoTaskMemFree(items_); }
     ItemList(const ItemList&) = delete;
     ItemList& operator=(const ItemList&) = delete;
 
@@ -35,30 +43,47 @@ private:
     PIDLIST_ABSOLUTE items_;
 };
 
+// The browser wants COM in apartment mode on the calling thread. The Qt
+// program's GUI thread has it already (this only counts it once more); a
+// thread that has chosen another mode keeps it.
+class ComApartment {
+public:
+    ComApartment() : initialised_(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment()
+    {
+        if (initialised_)
+            ::CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialised_;
+};
+
 } // namespace
 
 std::intptr_t SendBrowserMessage(BrowseWindow window, unsigned message, std::uintptr_t wParam, BrowseParam lParam)
 {
-    return SendMessageA(static_cast<HWND>(window), message, wParam, lParam);
+    return ::SendMessageA(static_cast<HWND>(window), message, wParam, lParam);
 }
 
-// The browser needs COM in apartment mode on the calling thread; Qt's Windows
-// platform initialises it so on the GUI thread, where every handler runs.
-std::string BrowseForFolder(const std::string& text, const std::string& initialFolder)
+std::string ShowFolderBrowser(const std::string& text, BrowseCallback callback, BrowseParam data)
 {
-    BROWSEINFOA info{};  // no owner window, and no root item: the tree starts at the desktop
-    BrowseInitialFolder = initialFolder;
+    const ComApartment com;
+    const CallbackTarget target{callback, data};
     std::array<char, MAX_PATH + 1> path{};
+    BROWSEINFOA info{};  // no owner window, and no root item: the tree starts at the desktop
     info.pszDisplayName = path.data();
     info.lpszTitle = text.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    info.lpfn = initialFolder.empty() ? nullptr : &ShellBrowseCallback;
-    info.lParam = 0;
+    info.lpfn = callback ? &ShellBrowseCallback : nullptr;
+    info.lParam = callback ? reinterpret_cast<LPARAM>(&target) : 0;
 
-    const ItemList items(SHBrowseForFolderA(&info));
+    const ItemList items(::SHBrowseForFolderA(&info));
     if (!items)
         return {};
-    if (!SHGetPathFromIDListA(items.get(), path.data()))
+    if (!::SHGetPathFromIDListA(items.get(), path.data()))
         return {};
     return std::string(path.data());
 }

@@ -9,7 +9,7 @@
 #include "platform/qt/Application.h"
 #include "settings/CompilerOptionsDialog.h"
 #include "settings/FolderPicker.h"
-#include "settings/FolderPickerBrowser.h"
+#include "platform/posix/FolderBrowserPosix.h"
 #include "tests/support/WindowTest.h"
 
 #include <QFile>
