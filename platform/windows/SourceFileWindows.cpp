@@ -5,35 +5,11 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/SourceFile.h"
-
-#include <utility>
-
-#include <windows.h>
+#include "platform/windows/FileHandle.h"
 
 namespace kw {
 
 namespace {
-
-// Owns one file handle and closes it on every way out.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (IsOpen())
-            ::CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    HANDLE Get() const { return handle_; }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    // Closing can report a failed write-back, so writers check it.
-    bool Close() { return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
-
-private:
-    HANDLE handle_;
-};
 
 int LastError()
 {
@@ -62,15 +38,9 @@ std::string ReadSourceFile(const std::string& fileName)
     if (!file.IsOpen())
         throw Exception(FileFailureMessage("open", fileName, LastError()));
     std::string content;
-    char buffer[1 << 16];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
-            throw Exception(FileFailureMessage("open", fileName, LastError()));
-        if (got == 0)
-            return content;
-        content.append(buffer, got);
-    }
+    if (const DWORD error = ReadAll(file.Get(), content); error != 0)
+        throw Exception(FileFailureMessage("open", fileName, static_cast<int>(error)));
+    return content;
 }
 
 void WriteSourceFile(const std::string& fileName, const std::string& bytes)
@@ -79,17 +49,7 @@ void WriteSourceFile(const std::string& fileName, const std::string& bytes)
                                   nullptr));
     if (!file.IsOpen())
         throw Exception(FileFailureMessage("create", fileName, LastError()));
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        DWORD written = 0;
-        const DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-        if (!::WriteFile(file.Get(), data, chunk, &written, nullptr) || written == 0)
-            throw Exception(SaveStreamFailedMessage);
-        data += written;
-        left -= written;
-    }
-    if (!file.Close())
+    if (WriteAll(file.Get(), bytes) != 0 || !file.Close())
         throw Exception(SaveStreamFailedMessage);
 }
 
