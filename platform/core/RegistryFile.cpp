@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace kw {
@@ -84,12 +83,72 @@ bool IsValidKeyPath(std::string_view path)
     }
 }
 
-std::string Folded(std::string_view name)
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    std::string folded(name);
-    std::transform(folded.begin(), folded.end(), folded.begin(), LowerAscii);
-    return folded;
+    return a.size() == b.size() && StartsWithIgnoringCase(a, b);
 }
+
+// FNV-1a over the folded bytes, then mixed so that every bit counts in a
+// table indexed by the low bits.
+std::uint64_t FoldedHash(std::string_view name)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 0x100000001b3u;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    return hash ^ (hash >> 33);
+}
+
+// Entries found by name ignoring ASCII case in a flat table, usually in one
+// probe, so a file with many keys or values reads in time in step with its
+// size. The names stay with their entries; the table holds hashes and
+// positions only.
+class FoldedNameIndex {
+public:
+    // The position of the entry named like `name`, or nullopt after taking
+    // `added` as that name's entry.
+    template <class NameOf>
+    std::optional<std::size_t> FindOrAdd(std::string_view name, std::size_t added, const NameOf& nameOf)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            Grow();
+        const std::uint64_t hash = FoldedHash(name);
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.entry == Empty) {
+                slot = {hash, added};
+                ++count_;
+                return std::nullopt;
+            }
+            if (slot.hash == hash && EqualIgnoringCase(nameOf(slot.entry), name))
+                return slot.entry;
+        }
+    }
+
+private:
+    static constexpr std::size_t Empty = static_cast<std::size_t>(-1);
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t entry = Empty;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(8, 2 * slots_.size())));
+        for (const Slot& slot : old) {
+            if (slot.entry == Empty)
+                continue;
+            std::size_t i = slot.hash & (slots_.size() - 1);
+            while (slots_[i].entry != Empty)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
 
 // `path` names `key` itself or one of its ancestors, ignoring ASCII case.
 bool IsSameOrAncestor(const std::string& path, const std::string& key)
@@ -246,26 +305,29 @@ private:
         const std::string_view path = line.substr(1, line.size() - 2);
         if (!IsValidKeyPath(path))
             return false;
-        const auto [entry, added] = keyIndex_.try_emplace(Folded(path), hive_.keys.size());
-        if (added) {
+        const auto existing = keyIndex_.FindOrAdd(path, hive_.keys.size(),
+                                                   [this](std::size_t key) -> const std::string& { return hive_.keys[key].path; });
+        current_ = existing.value_or(hive_.keys.size());
+        if (!existing) {
             hive_.keys.push_back(HiveKey{std::string(path), {}});
             valueIndex_.emplace_back();
         }
-        current_ = entry->second;
         return true;
     }
 
     // Hex data may go on over lines ending in a backslash.
-    std::string WithContinuations(std::string_view line)
+    std::string_view WithContinuations(std::string_view line)
     {
-        std::string joined(line);
-        while (!joined.empty() && joined.back() == '\\') {
+        if (line.empty() || line.back() != '\\')
+            return line;
+        joined_.assign(line);
+        while (!joined_.empty() && joined_.back() == '\\') {
             if (next_ >= lines_.size())
                 return {};  // continued past the end: rejected as unparseable
-            joined.pop_back();
-            joined += Trim(lines_[next_++]);
+            joined_.pop_back();
+            joined_ += Trim(lines_[next_++]);
         }
-        return joined;
+        return joined_;
     }
 
     // Deletion lines ("x"=-) are refused for the same reason as deletion headers.
@@ -289,21 +351,23 @@ private:
         if (!data)
             return false;
         std::vector<HiveValue>& values = hive_.keys[current_].values;
-        const auto [entry, added] = valueIndex_[current_].try_emplace(Folded(name), values.size());
-        if (added) {
+        const auto existing = valueIndex_[current_].FindOrAdd(
+            name, values.size(), [&values](std::size_t value) -> const std::string& { return values[value].name; });
+        if (!existing) {
             values.push_back(HiveValue{std::move(name), data->type, std::move(data->data)});
         } else {  // a later line wins, under the spelling of the first
-            values[entry->second].type = data->type;
-            values[entry->second].data = std::move(data->data);
+            values[*existing].type = data->type;
+            values[*existing].data = std::move(data->data);
         }
         return true;
     }
 
     std::vector<std::string_view> lines_;
     std::size_t next_ = 0;
+    std::string joined_;  // a value line continued over several
     Hive hive_;
-    std::unordered_map<std::string, std::size_t> keyIndex_;                  // folded path -> entry
-    std::vector<std::unordered_map<std::string, std::size_t>> valueIndex_;  // per entry: folded name -> value
+    FoldedNameIndex keyIndex_;
+    std::vector<FoldedNameIndex> valueIndex_;  // one for each entry
     std::size_t current_ = NoKey;  // the entry of the last header
 };
 
@@ -388,7 +452,7 @@ std::string ValueLine(const HiveValue& value)
 
 bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && StartsWithIgnoringCase(a, b);
+    return EqualIgnoringCase(a, b);
 }
 
 const HiveValue* HiveKey::FindValue(const std::string& name) const
