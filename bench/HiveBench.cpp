@@ -90,7 +90,7 @@ Figure LoadFrom(const fs::path& file, int runs, double budget)
     Figure best{1e300, true};
     for (int run = 0; run < runs; ++run) {
         kw::RegistryHive hive(file);  // nothing in memory yet, as at start-up
-        const kw::ScopedRegistryOverride use(hive);
+        const kw::ScopedOverride<kw::RegistryBackend> use(hive);
         kw::TToolchainSettings settings;
         const auto start = Clock::now();
         kw::LoadToolchainSettingsInto(settings);

@@ -5,6 +5,8 @@
 // kept as raw bytes, whatever the type.
 
 #include "platform/core/RegistryBackend.h"
+// Key and value names compare ignoring ASCII case, as in the Windows registry.
+#include "platform/core/text/AsciiCase.h"
 
 #include <cstdint>
 #include <map>
@@ -63,9 +65,6 @@ struct Hive {
 
     friend bool operator==(const Hive&, const Hive&) = default;
 };
-
-// Key and value names compare ignoring ASCII case, as in the Windows registry.
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
 
 // The root key names the backends know: HKEY_LOCAL_MACHINE only.
 std::optional<std::string> RootKeyPath(RegHandle root);

@@ -134,22 +134,6 @@ int OpenForReading(const std::filesystem::path& file)
     return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            if (wrote == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 // The new file keeps the old one's permissions: a user who made the hive
 // private keeps it private.
 void CopyMode(const std::filesystem::path& from, int toFd)
@@ -169,10 +153,10 @@ RegStatus ReplaceHive(const std::filesystem::path& file, const std::string& byte
     if (!fd.IsOpen())
         return StatusFromErrno(errno);
     CopyMode(file, fd.Get());
-    const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 && fd.Close()
-        && ::rename(temporary.c_str(), file.c_str()) == 0;
-    if (!written) {
-        const int error = errno;
+    int error = WriteAll(fd.Get(), bytes);
+    if (error == 0 && !(::fsync(fd.Get()) == 0 && fd.Close() && ::rename(temporary.c_str(), file.c_str()) == 0))
+        error = errno;
+    if (error != 0) {
         ::unlink(temporary.c_str());
         return StatusFromErrno(error);
     }
