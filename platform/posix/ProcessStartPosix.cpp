@@ -4,6 +4,7 @@
 // is not reported to the user, only in WinExec's result.
 
 #include "platform/core/ProcessStart.h"
+#include "platform/core/SearchPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,19 +104,13 @@ std::string SearchPath()
 
 std::optional<fs::path> FindOnPath(const std::string& name)
 {
-    const std::string list = SearchPath();
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = list.find(':', start);
-        const std::string folder = list.substr(start, end - start);
-        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+    for (const fs::path& folder : SearchPathFolders()) {
+        const fs::path candidate = (folder.empty() ? fs::path(".") : folder) / name;
         std::error_code ignored;
         if (IsProgramFile(candidate))
             return fs::absolute(candidate, ignored);
-        if (end == std::string::npos)
-            return std::nullopt;
-        start = end + 1;
     }
+    return std::nullopt;
 }
 
 // The terminal that Debian's alternatives choose, else plain xterm; both take
@@ -276,6 +271,20 @@ public:
 };
 
 } // namespace
+
+std::vector<fs::path> SearchPathFolders()
+{
+    const std::string list = SearchPath();
+    std::vector<fs::path> folders;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = list.find(':', start);
+        folders.emplace_back(list.substr(start, end - start));
+        if (end == std::string::npos)
+            return folders;
+        start = end + 1;
+    }
+}
 
 ProcessStarter& SystemProcessStarter()
 {
