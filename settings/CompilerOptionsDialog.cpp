@@ -354,10 +354,8 @@ void TForm2::SpeedButton9Click(TObject*)
         ShowMessage(NoToolchainMessage(target, result));
         return;
     }
-    // A single toolchain is taken as it is, unless the user must know
-    // something about it first.
     std::size_t chosen = 0;
-    if (result.found.size() > 1 || !result.found.front().Note().empty()) {
+    if (OffersAChoice(result)) {
         const std::optional<std::size_t> picked = PickToolchain(this, result.found);
         if (!picked)
             return;
@@ -366,13 +364,16 @@ void TForm2::SpeedButton9Click(TObject*)
     const ToolchainCandidate& candidate = result.found.at(chosen);
     // Made before any edit changes: when the wrappers cannot be written, the
     // failure is reported and the edits keep what they held.
-    const std::string compilerFolder = FolderText(CompilerFolderFor(candidate));
-    (pc ? Edit1 : Edit7)->SetText(compilerFolder);
+    const std::filesystem::path compilerFolder = CompilerFolderFor(candidate);
+    (pc ? Edit1 : Edit7)->SetText(FolderText(compilerFolder));
     if (!candidate.includeFolder.empty())
         (pc ? Edit5 : Edit11)->SetText(FolderText(candidate.includeFolder));
     if (!candidate.libFolder.empty())
         (pc ? Edit6 : Edit12)->SetText(FolderText(candidate.libFolder));
     RefreshSdlPresets();
+    const std::string warning = BlankFolderWarning({compilerFolder, candidate.includeFolder, candidate.libFolder});
+    if (!warning.empty())
+        ShowMessage(warning);
 }
 
 void TForm2::SpeedButton10Click(TObject*)

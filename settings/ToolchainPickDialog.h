@@ -16,6 +16,8 @@ class QTreeWidget;
 namespace kw {
 
 class ToolchainPickDialog : public QDialog {
+    Q_OBJECT
+
 public:
     ToolchainPickDialog(QWidget* parent, const std::vector<ToolchainCandidate>& candidates);
 

@@ -398,6 +398,11 @@ bool ToolchainCandidate::NeedsWrappers() const
     return !prefix.empty() && prefix != "arm-linux-";
 }
 
+bool OffersAChoice(const ToolchainSearchResult& result)
+{
+    return result.found.size() > 1 || (result.found.size() == 1 && !result.found.front().Note().empty());
+}
+
 fs::path CompilerFolderFor(const ToolchainCandidate& candidate)
 {
     if (!candidate.NeedsWrappers())
@@ -480,6 +485,22 @@ std::string NoToolchainMessage(ToolchainTarget target, const ToolchainSearchResu
                 "Then press AutoConfig Module again.";
 #endif
     return text;
+}
+
+std::string BlankFolderWarning(const std::vector<fs::path>& folders)
+{
+    std::string listed;
+    for (const fs::path& folder : folders) {
+        const std::string text = fs::path(folder).make_preferred().string();
+        if (text.find_first_of(" \t") != std::string::npos)
+            listed += "\n- " + text;
+    }
+    if (listed.empty())
+        return {};
+    return "AutoConfig Module filled in folders that hold a blank:" + listed +
+           "\n\nThe build script passes folders without quotes, so a build would split such a folder into "
+           "several words and fail. Install the toolchain in a folder without blanks (for wrappers, set the "
+           "data folder to one), then press AutoConfig Module again.";
 }
 
 namespace {

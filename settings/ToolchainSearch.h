@@ -53,6 +53,10 @@ struct ToolchainSearchResult {
 // target's toolchains and checks each by running it.
 ToolchainSearchResult SearchToolchains(ToolchainTarget target, ProgramRunner& runner);
 
+// Whether the user picks from a list: when there is more than one, or the
+// only one comes with something to know first.
+bool OffersAChoice(const ToolchainSearchResult& result);
+
 // The folder to fill in as the compiler folder: the candidate's own, or for
 // one that NeedsWrappers() a folder of wrappers under the user's data folder,
 // named after its prefix, made or brought up to date now. A folder of that
@@ -63,6 +67,11 @@ std::filesystem::path CompilerFolderFor(const ToolchainCandidate& candidate);
 // The message shown when nothing was found: what was searched for, where,
 // why candidates were turned down, and how to get a toolchain.
 std::string NoToolchainMessage(ToolchainTarget target, const ToolchainSearchResult& result);
+
+// What to tell the user after filling in `folders` when some of them hold
+// a blank: the build script passes folders unquoted, so such a folder
+// splits the compile line. Empty when none does.
+std::string BlankFolderWarning(const std::vector<std::filesystem::path>& folders);
 
 // The SDL switches of the PC (sdl2-config, else pkg-config sdl2), or of the
 // GP2X toolchain in `compilerFolder` (its own sdl-config, there or in the

@@ -69,7 +69,8 @@ private:
     // when the search found one to pick from, then Save Config and close.
     void AutoConfigAndSave(TTabSheet* page, ToolchainTarget target);
 
-    QTemporaryDir home_;
+    // The script takes folders as they are, unquoted: a home without blanks.
+    QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/kw-new-home-XXXXXX")};
     RecordingProcessStarter starter_;
     std::unique_ptr<ScopedProcessStarterOverride> useStarter_;
     std::unique_ptr<TempFolder> folder_;
@@ -101,7 +102,7 @@ void AutoConfigBuildTest::AutoConfigAndSave(TTabSheet* page, ToolchainTarget tar
     TimedProgramRunner runner;
     const ToolchainSearchResult expected = SearchToolchains(target, runner);
     QVERIFY(!expected.found.empty());
-    const bool listed = expected.found.size() > 1 || !expected.found.front().Note().empty();
+    const bool listed = OffersAChoice(expected);
     const QString hiveBefore = HiveText(home_.path() + "/.config");
 
     DialogAnswers answers;
@@ -168,6 +169,7 @@ void AutoConfigBuildTest::gp2xBuildAfterAutoConfig()
     QVERIFY(answers.AllAnswered());
 
     const QString console = RunScript(folder_->Path());
+    QVERIFY2(fs::exists(source.string() + ".gpe"), qPrintable(console));
     const std::string program = ReadFileBytes(source.string() + ".gpe");
     QVERIFY2(program.size() > 20 && program.compare(0, 4, "\x7f" "ELF") == 0, qPrintable(console));
     // e_machine, little-endian at offset 18: 40 is ARM.

@@ -154,6 +154,14 @@ void PickFromList(DialogAnswers& answers, ListSeen& seen, int row)
     });
 }
 
+// A check box takes a click on its box or its caption, not beside them.
+void ClickCheckBox(TCheckBox* box)
+{
+    QWidget* window = box->window();
+    const QPoint onTheBox(box->height() / 2, box->height() / 2);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, box->mapTo(window, onTheBox));
+}
+
 QString FileText(const QString& file)
 {
     QFile in(file);
@@ -173,6 +181,7 @@ private slots:
     void severalCandidatesAreListedBestFirst_data();
     void severalCandidatesAreListedBestFirst();
     void cancelledListLeavesTheEdits();
+    void folderWithABlankIsFilledWithAWarning();
     void prefixedToolchainGetsAWrapperFolder();
     void wrapperFolderThatCannotBeMadeIsReported();
     void noneFoundSaysWhatWasSearchedAndHowToGetOne_data();
@@ -196,13 +205,16 @@ private:
     // the menu; the registry must be the same afterwards.
     void PressAutoConfig(TTabSheet* page, const std::function<void()>& afterwards = {});
 
+    // Folders without blanks: a blank in a folder brings a warning of its own.
+    static QString Template() { return QDir::tempPath() + QStringLiteral("/kw-autoconfig-XXXXXX"); }
+
     MemoryRegistry registry_;
     std::unique_ptr<ScopedRegistryOverride> useRegistry_;
     std::unique_ptr<ScopedSystemFolderRoot> useRoot_;
-    QTemporaryDir fakes_;
-    QTemporaryDir root_;
-    QTemporaryDir data_;
-    QTemporaryDir empty_;
+    QTemporaryDir fakes_{Template()};
+    QTemporaryDir root_{Template()};
+    QTemporaryDir data_{Template()};
+    QTemporaryDir empty_{Template()};
     std::unique_ptr<ScopedVariable> path_;
     std::unique_ptr<ScopedVariable> devkit_;
     std::unique_ptr<ScopedVariable> dataHome_;
@@ -213,7 +225,7 @@ void AutoConfigTest::initTestCase()
     QVERIFY(fakes_.isValid() && root_.isValid() && data_.isValid() && empty_.isValid());
     // Two PC compilers: one finds its C library through its search list,
     // the other has a sysroot of its own.
-    MakeFolders(fakes_.path(), {"pc1/include", "pc1/lib", "pc2/sysroot/usr/include", "pc2/sysroot/usr/lib",
+    MakeFolders(fakes_.path(), {"sdl", "pc1/include", "pc1/lib", "pc2/sysroot/usr/include", "pc2/sysroot/usr/lib",
                                 "devkit/sysroot/usr/include", "devkit/sysroot/usr/lib", "devkit/sysroot/usr/bin",
                                 "eabi/usr/arm-linux-gnueabi/include", "eabi/usr/arm-linux-gnueabi/lib"});
     QVERIFY(WriteScript(Fake("pc1/lib/libc.so"), "/* GNU ld script */\n"));
@@ -373,6 +385,22 @@ void AutoConfigTest::cancelledListLeavesTheEdits()
     QCOMPARE(PageTexts(0), before);
 }
 
+void AutoConfigTest::folderWithABlankIsFilledWithAWarning()
+{
+    MakeFake({Fake("with blank/bin"), "", "x86_64-linux-gnu", "12", "", Fake("pc1/lib")});
+    const ScopedVariable usePath("PATH", Fake("with blank/bin"));
+    DialogAnswers answers;
+    answers.PressOkOnMessageBox();
+    PressAutoConfig(Form2->TabSheet1);
+    QVERIFY(answers.AllAnswered());
+    QCOMPARE(Form2->Edit1->text(), Fake("with blank/bin"));
+    QCOMPARE(Form2->Edit6->text(), Fake("pc1/lib"));
+    const QString text = answers.MessageBoxes().at(0).text;
+    QVERIFY2(text.startsWith("AutoConfig Module filled in folders that hold a blank:\n- " + Fake("with blank/bin") +
+                             "\n\nThe build script passes folders without quotes"),
+             qPrintable(text));
+}
+
 void AutoConfigTest::prefixedToolchainGetsAWrapperFolder()
 {
     const QString wrappers = DataHome() + "/kestrelwork/toolchains/arm-open2x-linux";
@@ -422,7 +450,7 @@ void AutoConfigTest::prefixedToolchainGetsAWrapperFolder()
     QCOMPARE(Form2->Edit7->text(), wrappers);
     // A toolchain that names no folders leaves those edits alone.
     QCOMPARE(Form2->Edit11->text(), QString());
-    QCOMPARE(QDir(DataHome() + "/kestrelwork/toolchains").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(DataHome() + "/kestrelwork/toolchains").entryList({"arm-open2x-linux*"}, QDir::AllEntries),
              QStringList({"arm-open2x-linux", "arm-open2x-linux-2"}));
 }
 
@@ -524,22 +552,25 @@ void AutoConfigTest::findsTheRealCompilerOfThisMachine()
     if (!gxx.waitForFinished(10000) || gxx.exitCode() != 0)
         QSKIP("this machine has no g++");
     const QString version = QString::fromUtf8(gxx.readAllStandardOutput()).trimmed();
+    TimedProgramRunner runner;
+    const ToolchainSearchResult result = SearchToolchains(ToolchainTarget::PC, runner);
+    QVERIFY(!result.found.empty());
+    QCOMPARE(QString::fromStdString(result.found.front().version), version);
 
-    DialogAnswers answers;
     // Several may answer (a g++ in /usr/local/bin too); the best is first.
-    answers.Handle([](QWidget* window) { ClickAsTheUser(qobject_cast<ToolchainPickDialog*>(window)->Buttons->button(QDialogButtonBox::Ok)); });
+    DialogAnswers answers;
+    ListSeen seen;
+    if (OffersAChoice(result))
+        PickFromList(answers, seen, 0);
     PressAutoConfig(Form2->TabSheet1);
+    QVERIFY(answers.AllAnswered());
+    QCOMPARE(answers.Unexpected(), QStringList());
     QVERIFY(QFileInfo(Form2->Edit1->text() + "/g++").isExecutable());
     QVERIFY(QFileInfo(Form2->Edit1->text() + "/gcc").isExecutable());
     QVERIFY2(QFileInfo(Form2->Edit5->text() + "/stdio.h").exists(), qPrintable(Form2->Edit5->text()));
     QVERIFY2(QFileInfo::exists(Form2->Edit6->text() + "/libc.so") || QFileInfo::exists(Form2->Edit6->text() + "/libc.a"),
              qPrintable(Form2->Edit6->text()));
-
-    TimedProgramRunner runner;
-    const ToolchainSearchResult result = SearchToolchains(ToolchainTarget::PC, runner);
-    QVERIFY(!result.found.empty());
     QCOMPARE(QString::fromStdString(result.found.front().folder.string()), Form2->Edit1->text());
-    QCOMPARE(QString::fromStdString(result.found.front().version), version);
 }
 
 void AutoConfigTest::presetBoxesFitTheirGroupBox()
@@ -589,13 +620,13 @@ void AutoConfigTest::presetBoxEditsTheSwitchesInPlace()
         edit->clear();
         QTest::keyClicks(edit, typed);
         QVERIFY(!check->isChecked());
-        ClickAsTheUser(check);
+        ClickCheckBox(check);
         QVERIFY(check->isChecked());
         QCOMPARE(edit->text(), ticked);
         // What the edit shows is what "Save Config" stores.
         ClickAsTheUser(Form2->SpeedButton10);
         QCOMPARE(registry_.Value(ProductKey, value)->data, ticked.toStdString() + '\0');
-        ClickAsTheUser(check);
+        ClickCheckBox(check);
         QVERIFY(!check->isChecked());
         QCOMPARE(edit->text(), typed.trimmed());
     });
@@ -669,13 +700,13 @@ void AutoConfigTest::sdlBoxesShowOnlyWhenSdlAnswers()
         QVERIFY(!Form2->CheckBox4->isHidden());
         QCOMPARE(Form2->CheckBox4->toolTip(), QStringLiteral("-I/usr/include/SDL2 -D_REENTRANT -lSDL2"));
         Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
-        ClickAsTheUser(Form2->CheckBox4);
+        ClickCheckBox(Form2->CheckBox4);
         QCOMPARE(Form2->Edit2->text(), QStringLiteral("-O2 -I/usr/include/SDL2 -D_REENTRANT -lSDL2"));
         // The GP2X toolchain's own sdl-config, found once AutoConfig filled its folders in.
         QVERIFY(!Form2->CheckBox7->isHidden());
         Form2->PageControl1->setCurrentWidget(Form2->TabSheet2);
         Form2->Edit8->clear();
-        ClickAsTheUser(Form2->CheckBox7);
+        ClickCheckBox(Form2->CheckBox7);
         QCOMPARE(Form2->Edit8->text(), QStringLiteral("-I/sdl/include/SDL -D_GNU_SOURCE=1 -L/sdl/lib -lSDL"));
     });
 }
