@@ -68,6 +68,9 @@ private:
     // AutoConfig on `page`, answering the pick list with its best entry
     // when the search found one to pick from, then Save Config and close.
     void AutoConfigAndSave(TTabSheet* page, ToolchainTarget target);
+    // Opens the C++ `source`, picks `target`, presses `button` (the save
+    // declined) and runs the script it wrote; what the console showed.
+    QString Build(const fs::path& source, int target, TSpeedButton* button);
 
     // The script takes folders as they are, unquoted: a home without blanks.
     QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/kw-new-home-XXXXXX")};
@@ -121,6 +124,21 @@ void AutoConfigBuildTest::AutoConfigAndSave(TTabSheet* page, ToolchainTarget tar
     QCOMPARE(answers.Unexpected(), QStringList());
 }
 
+QString AutoConfigBuildTest::Build(const fs::path& source, int target, TSpeedButton* button)
+{
+    test::OpenInEditor(source);
+    Form1->ComboBox1->setCurrentIndex(target);
+    Form1->ComboBox2->setCurrentIndex(0);
+    DialogAnswers answers;
+    answers.CancelFileDialog();
+    const std::size_t starts = starter_.Calls().size();
+    button->click();
+    if (!answers.AllAnswered() || starter_.Calls().size() != starts + 1 ||
+        starter_.Calls().back().commandLine != "batch.bat")
+        return QStringLiteral("(the build did not start the script)");
+    return RunScript(folder_->Path());
+}
+
 void AutoConfigBuildTest::pcBuildAfterAutoConfig()
 {
     AutoConfigAndSave(Form2->TabSheet1, ToolchainTarget::PC);
@@ -132,16 +150,7 @@ void AutoConfigBuildTest::pcBuildAfterAutoConfig()
 
     const fs::path source = folder_->Path() / "hello.cpp";
     WriteFileBytes(source, "#include <cstdio>\nint main() { std::puts(\"Hello, GP2X world\"); return 3; }\n");
-    test::OpenInEditor(source);
-    Form1->ComboBox1->setCurrentIndex(0);
-    Form1->ComboBox2->setCurrentIndex(0);
-    DialogAnswers answers;
-    answers.CancelFileDialog();
-    Form1->SpeedButton9->click();
-    QVERIFY(answers.AllAnswered());
-    QCOMPARE(starter_.Calls().back().commandLine, std::string("batch.bat"));
-
-    const QString console = RunScript(folder_->Path());
+    const QString console = Build(source, 0, Form1->SpeedButton9);
     QVERIFY2(fs::exists(source.string() + ".exe"), qPrintable(console));
     const QString program = ToQString(source) + ".exe";
     QVERIFY2(console.contains("\nHello, GP2X world\n'" + program + "' exited with code 3 after "), qPrintable(console));
@@ -160,15 +169,7 @@ void AutoConfigBuildTest::gp2xBuildAfterAutoConfig()
 
     const fs::path source = folder_->Path() / "hello.cpp";
     WriteFileBytes(source, "#include <cstdio>\nint main() { std::puts(\"Hello, GP2X\"); }\n");
-    test::OpenInEditor(source);
-    Form1->ComboBox1->setCurrentIndex(1);
-    Form1->ComboBox2->setCurrentIndex(0);
-    DialogAnswers answers;
-    answers.CancelFileDialog();
-    Form1->SpeedButton8->click();
-    QVERIFY(answers.AllAnswered());
-
-    const QString console = RunScript(folder_->Path());
+    const QString console = Build(source, 1, Form1->SpeedButton8);
     QVERIFY2(fs::exists(source.string() + ".gpe"), qPrintable(console));
     const std::string program = ReadFileBytes(source.string() + ".gpe");
     QVERIFY2(program.size() > 20 && program.compare(0, 4, "\x7f" "ELF") == 0, qPrintable(console));

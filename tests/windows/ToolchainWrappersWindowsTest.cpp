@@ -5,6 +5,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/ToolchainWrappers.h"
 #include "tests/support/TempFolder.h"
+#include "tests/windows/ThisProgramsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ThisProgramsFolder()
-{
-    char self[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, self, sizeof self);
-    return fs::path(std::string(self, length)).parent_path();
-}
-
 // Runs `commandLine` and returns its exit code, or -1 when it did not start.
-long Run(std::string commandLine)
+long RunToTheEnd(std::string commandLine)
 {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -64,7 +58,7 @@ TEST(WindowsToolchainWrappers, RunTheRealProgramWithTheirCommandLine)
     EXPECT_TRUE(HoldsWrappersOrNothing(wrappers, programs));
     EXPECT_FALSE(HoldsWrappersOrNothing(wrappers, {{"arm-linux-g++", folder / "other.exe"}}));
 
-    EXPECT_EQ(Run("\"" + (wrappers / "arm-linux-g++.exe").string() + R"(" -o"out put.gpe" "a b.cpp" -IC:\inc)"), 0);
+    EXPECT_EQ(RunToTheEnd("\"" + (wrappers / "arm-linux-g++.exe").string() + R"(" -o"out put.gpe" "a b.cpp" -IC:\inc)"), 0);
     const std::vector<std::string> lines = Lines(ReadFileBytes(real.string() + ".args"));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[2], "-oout put.gpe");
