@@ -16,7 +16,6 @@
 #include <chrono>
 #include <csignal>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,12 +72,26 @@ std::string Join(const std::vector<std::string>& lines, const std::string& end)
     return bytes;
 }
 
-// The run time that the line after each program gives, as "T": it differs
-// from run to run.
+// The run time that the line after each program gives ("0.25 s",
+// "2 min 5 s"), as "T": it differs from run to run.
 std::string WithoutTimes(const std::string& output)
 {
-    static const std::regex time(R"( after (\d+ min )?\d+(\.\d+)? s\.\n)");
-    return std::regex_replace(output, time, " after T.\n");
+    const std::string marker = " after ";
+    std::string result;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t found = output.find(marker, at);
+        if (found == std::string::npos)
+            return result + output.substr(at);
+        const std::size_t start = found + marker.size();
+        const std::size_t end = output.find(" s.\n", start);
+        result += output.substr(at, start - at);
+        at = start;
+        if (end != std::string::npos && end > start && output.find_first_not_of("0123456789. min", start) >= end) {
+            result += "T.\n";
+            at = end + 4;
+        }
+    }
 }
 
 // The line after a program that ran.
@@ -305,11 +318,13 @@ TEST_F(InterpreterTest, TellsHowLongTheProgramRan)
 {
     const Finished finished = Run({"/bin/sleep 0.3"});
 
-    std::smatch time;
-    ASSERT_TRUE(std::regex_search(finished.output, time, std::regex(R"('/bin/sleep' exited with code 0 after (\d+\.\d\d) s\.\n$)")))
-        << finished.output;
-    EXPECT_GE(std::stod(time[1]), 0.3);
-    EXPECT_LT(std::stod(time[1]), 10.0);
+    const std::string line = "'/bin/sleep' exited with code 0 after ";
+    const std::size_t at = finished.output.rfind(line);
+    ASSERT_NE(at, std::string::npos) << finished.output;
+    const std::string time = finished.output.substr(at + line.size());
+    ASSERT_TRUE(time.size() == 8 && time.ends_with(" s.\n") && time[1] == '.') << finished.output;
+    EXPECT_GE(std::stod(time), 0.3);
+    EXPECT_LT(std::stod(time), 10.0);
 }
 
 TEST_F(InterpreterTest, FailsWhenTheScriptCannotBeRead)
