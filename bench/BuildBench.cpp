@@ -7,7 +7,7 @@
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
 #include "bench/QuietOffscreen.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/qt/Application.h"
 
 #include <QApplication>
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     kw::Application->Initialize();
     kw::Application->SetTitle("Kestrelwork for GP2X");
     kw::MemoryRegistry registry;
-    kw::ScopedRegistryOverride useRegistry(registry);
+    kw::ScopedOverride<kw::RegistryBackend> useRegistry(registry);
     kw::Application->CreateForm(kw::Form1);
     kw::Application->CreateForm(kw::Form4);
     kw::Form1->Show();

@@ -4,7 +4,7 @@
 
 #include "bench/QuietOffscreen.h"
 #include "editor/RichEdit.h"
-#include "editor/SourceFile.h"
+#include "platform/core/SourceFile.h"
 #include "platform/qt/Fonts.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "editor/FileCommands.h"
 
 #include "app/MainWindow.h"
-#include "editor/SourceFile.h"
+#include "platform/core/SourceFile.h"
 
 #include <QTextCursor>
 

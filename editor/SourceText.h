@@ -19,8 +19,6 @@ struct DecodedSource {
 // Each CR LF, lone LF and lone CR becomes one CR LF.
 std::string WithCrLfLineBreaks(std::string_view bytes);
 
-bool IsValidUtf8(std::string_view bytes);
-
 DecodedSource DecodeSource(std::string_view bytes);
 
 // The bytes to save for `utf8` (lines already ending in CR LF). Text that

@@ -13,4 +13,10 @@ int BrowseInitCallback(BrowseWindow window, unsigned message, BrowseParam, Brows
     return 0;
 }
 
+std::string BrowseForFolder(const std::string& text, const std::string& initialFolder)
+{
+    BrowseInitialFolder = initialFolder;
+    return ShowFolderBrowser(text, initialFolder.empty() ? nullptr : &BrowseInitCallback, 0);
+}
+
 } // namespace kw

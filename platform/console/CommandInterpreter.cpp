@@ -1,7 +1,10 @@
 #include "platform/console/CommandInterpreter.h"
 
 #include "platform/console/CommandLine.h"
+#include "platform/core/text/AsciiCase.h"
+#include "platform/core/text/Lines.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/ProgramSearch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +20,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -28,18 +30,7 @@ namespace kw {
 
 namespace {
 
-void WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;  // the terminal is gone; nobody is left to tell
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
+// A failed write is not told: the terminal is gone and nobody is left to read it.
 void Print(std::string_view text)
 {
     WriteAll(STDOUT_FILENO, text);
@@ -81,19 +72,11 @@ bool ReadScript(const std::string& path, std::string& bytes)
         PrintError("kestrelwork-cmd: cannot open " + path + ": " + std::strerror(errno) + "\n");
         return false;
     }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            PrintError("kestrelwork-cmd: cannot read " + path + ": " + std::strerror(errno) + "\n");
-            return false;
-        }
-        if (got == 0)
-            return true;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+    if (const int error = ReadAll(file.Get(), bytes); error != 0) {
+        PrintError("kestrelwork-cmd: cannot read " + path + ": " + std::strerror(error) + "\n");
+        return false;
     }
+    return true;
 }
 
 // The prompt is the current directory followed by ">", as the Windows
@@ -103,17 +86,6 @@ std::string Prompt()
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
     return (error ? std::string() : folder.string()) + ">";
-}
-
-std::string StandardProgramFolders()
-{
-    const std::size_t size = ::confstr(_CS_PATH, nullptr, 0);
-    if (size == 0)
-        return {};
-    std::string folders(size, '\0');
-    ::confstr(_CS_PATH, folders.data(), size);
-    folders.resize(size - 1);
-    return folders;
 }
 
 // The script names the cross-compiler's folder only; the standard folders
@@ -181,27 +153,11 @@ void Pause()
     Print("\n");
 }
 
-bool IsProgramFile(const std::string& file)
-{
-    struct stat info {};
-    return !file.empty() && ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(file.c_str(), X_OK) == 0;
-}
-
-bool EndsWithExe(const std::string& file)
-{
-    constexpr std::string_view exe = ".exe";
-    if (file.size() < exe.size())
-        return false;
-    return std::equal(exe.begin(), exe.end(), file.end() - static_cast<std::ptrdiff_t>(exe.size()),
-                      [](char e, char c) { return e == (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-}
-
 std::optional<std::string> FindAsWrittenOrWithoutExe(const std::string& file)
 {
     if (IsProgramFile(file))
         return file;
-    if (EndsWithExe(file)) {
+    if (EndsWithIgnoringAsciiCase(file, ".exe")) {
         const std::string bare = file.substr(0, file.size() - 4);
         if (IsProgramFile(bare))
             return bare;
@@ -209,32 +165,12 @@ std::optional<std::string> FindAsWrittenOrWithoutExe(const std::string& file)
     return std::nullopt;
 }
 
-std::vector<std::string> SearchFolders()
-{
-    const char* path = std::getenv("PATH");
-    const std::string list = path ? path : StandardProgramFolders();
-    std::vector<std::string> folders;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = list.find(':', start);
-        folders.push_back(list.substr(start, end - start));
-        if (end == std::string::npos)
-            return folders;
-        start = end + 1;
-    }
-}
-
 std::optional<std::string> FindProgram(std::string word)
 {
     std::replace(word.begin(), word.end(), '\\', '/');
     if (word.find('/') != std::string::npos)
         return FindAsWrittenOrWithoutExe(word);
-    for (const std::string& folder : SearchFolders()) {
-        // An empty entry is the current directory, as POSIX has it.
-        if (auto found = FindAsWrittenOrWithoutExe(folder.empty() ? word : folder + "/" + word))
-            return found;
-    }
-    return std::nullopt;
+    return FindOnPath(word, FindAsWrittenOrWithoutExe);
 }
 
 // Owns the attributes that give a started program the default handling of
@@ -386,8 +322,8 @@ int RunScriptFile(const std::string& scriptPath)
     std::string bytes;
     if (!ReadScript(scriptPath, bytes))
         return 1;
-    for (const std::string& line : SplitScriptLines(bytes))
-        RunLine(line);
+    for (const std::string_view line : SplitLines(bytes))
+        RunLine(std::string(line));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/console/CommandLine.h"
 
+#include "platform/core/text/AsciiCase.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -16,18 +18,6 @@ std::string_view SkipBlanks(std::string_view text)
 {
     const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
     return text.substr(static_cast<std::size_t>(first - text.begin()));
-}
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // Reads the program word from the start of `text`; returns where the rest begins.
@@ -84,7 +74,7 @@ std::string_view FirstWord(std::string_view text)
 bool ParsePath(std::string_view text, ScriptCommand& command)
 {
     constexpr std::string_view word = "path";
-    if (text.size() < word.size() || !EqualsIgnoringCase(text.substr(0, word.size()), word))
+    if (!StartsWithIgnoringAsciiCase(text, word))
         return false;
     const std::string_view rest = text.substr(word.size());
     if (rest.empty() || SkipBlanks(rest).empty()) {
@@ -144,27 +134,13 @@ ScriptCommand ParseScriptLine(std::string_view line)
     }
     if (ParsePath(text, command))
         return command;
-    if (EqualsIgnoringCase(FirstWord(text), "pause")) {
+    if (EqualsIgnoringAsciiCase(FirstWord(text), "pause")) {
         command.kind = ScriptCommand::Kind::Pause;
         return command;
     }
     command.kind = ScriptCommand::Kind::Run;
     command.call = SplitCommandLine(text);
     return command;
-}
-
-std::vector<std::string> SplitScriptLines(std::string_view bytes)
-{
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.emplace_back(line);
-        bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
-    }
-    return lines;
 }
 
 } // namespace kw

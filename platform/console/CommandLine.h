@@ -50,9 +50,4 @@ struct ScriptCommand {
 
 ScriptCommand ParseScriptLine(std::string_view line);
 
-// A script's lines: each ends at LF or at the end of the file, and a CR right
-// before that end belongs to it; a CR inside a line stays. A last line
-// without a line end still counts.
-std::vector<std::string> SplitScriptLines(std::string_view bytes);
-
 } // namespace kw

@@ -3,8 +3,9 @@
 // the Win32 call WinExec, so that the Windows backend passes it through and
 // the POSIX stand-in and the test double behave like it.
 
+#include "platform/core/ScopedOverride.h"
+
 #include <string>
-#include <vector>
 
 namespace kw {
 
@@ -27,41 +28,12 @@ public:
 // terminal window running our command interpreter on the named script.
 ProcessStarter& SystemProcessStarter();
 
-// The starter that kw::WinExec uses; tests point it at a double.
-ProcessStarter& CurrentProcessStarter();
-
-// While alive, CurrentProcessStarter() is `starter`.
-class ScopedProcessStarterOverride {
-public:
-    explicit ScopedProcessStarterOverride(ProcessStarter& starter);
-    ~ScopedProcessStarterOverride();
-    ScopedProcessStarterOverride(const ScopedProcessStarterOverride&) = delete;
-    ScopedProcessStarterOverride& operator=(const ScopedProcessStarterOverride&) = delete;
-
-private:
-    ProcessStarter* previous_;
-};
-
-// A starter that starts nothing: it records each call and answers `result`.
-class RecordingProcessStarter : public ProcessStarter {
-public:
-    struct Call {
-        std::string commandLine;
-        unsigned showWindow = 0;
-
-        bool operator==(const Call&) const = default;
-    };
-
-    explicit RecordingProcessStarter(unsigned result = WINEXEC_STARTED) : result_(result) {}
-
-    unsigned WinExec(const std::string& commandLine, unsigned showWindow) override;
-
-    const std::vector<Call>& Calls() const { return calls_; }
-
-private:
-    unsigned result_;
-    std::vector<Call> calls_;
-};
+// The starter that kw::WinExec uses: the system's, unless a test has put a
+// double in its place with ScopedOverride<ProcessStarter>.
+inline ProcessStarter& CurrentProcessStarter()
+{
+    return Seam<ProcessStarter>::Current(SystemProcessStarter);
+}
 
 // WinExec as the program calls it, through the current starter. A null
 // command line starts nothing.

@@ -7,26 +7,6 @@
 
 namespace kw {
 
-namespace {
-RegistryBackend* overrideBackend = nullptr;
-}
-
-RegistryBackend& CurrentRegistry()
-{
-    return overrideBackend ? *overrideBackend : SystemRegistry();
-}
-
-ScopedRegistryOverride::ScopedRegistryOverride(RegistryBackend& backend)
-    : previous_(overrideBackend)
-{
-    overrideBackend = &backend;
-}
-
-ScopedRegistryOverride::~ScopedRegistryOverride()
-{
-    overrideBackend = previous_;
-}
-
 TRegistry::TRegistry(RegistryBackend& backend) : backend_(backend) {}
 
 TRegistry::~TRegistry()

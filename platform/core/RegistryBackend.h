@@ -3,6 +3,8 @@
 // the shape of the four Win32 calls the accessor needs, so that the Windows
 // backend is a thin pass-through and the others behave like it.
 
+#include "platform/core/ScopedOverride.h"
+
 #include <cstdint>
 #include <string>
 
@@ -54,19 +56,11 @@ public:
 // The registry the program uses: the Windows registry, or our hive file on POSIX.
 RegistryBackend& SystemRegistry();
 
-// The backend that TRegistry objects use; tests point it at a double.
-RegistryBackend& CurrentRegistry();
-
-// While alive, CurrentRegistry() is `backend`.
-class ScopedRegistryOverride {
-public:
-    explicit ScopedRegistryOverride(RegistryBackend& backend);
-    ~ScopedRegistryOverride();
-    ScopedRegistryOverride(const ScopedRegistryOverride&) = delete;
-    ScopedRegistryOverride& operator=(const ScopedRegistryOverride&) = delete;
-
-private:
-    RegistryBackend* previous_;
-};
+// The backend that TRegistry objects use: the system's, unless a test has
+// put a double in its place with ScopedOverride<RegistryBackend>.
+inline RegistryBackend& CurrentRegistry()
+{
+    return Seam<RegistryBackend>::Current(SystemRegistry);
+}
 
 } // namespace kw

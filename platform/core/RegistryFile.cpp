@@ -1,5 +1,8 @@
 #include "platform/core/RegistryFile.h"
 
+#include "platform/core/text/AsciiCase.h"
+#include "platform/core/text/Lines.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -17,11 +20,6 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr std::size_t WrapColumn = 76;
 constexpr std::string_view ContinuationIndent = "  ";
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -36,18 +34,11 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
-}
-
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = LowerAscii(c);
+    c = ToLowerAscii(c);
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
@@ -89,23 +80,6 @@ bool IsValidKeyPath(std::string_view path)
 }
 
 // ----- reading -----
-
-// Lines split at LF, each without its CR, so LF-only files read the same.
-std::vector<std::string_view> SplitLines(std::string_view bytes)
-{
-    std::vector<std::string_view> lines;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        bytes.remove_prefix(end + 1);
-    }
-    return lines;
-}
 
 // A quoted name or text starting at text[pos]; moves pos past the closing quote.
 // Only \\ and \" are escapes: anything else after a backslash is not ours to guess.
@@ -163,7 +137,7 @@ std::optional<TypedData> ParseData(std::string_view text)
             return std::nullopt;
         return TypedData{REG_SZ_TYPE, *value + '\0'};
     }
-    if (StartsWithIgnoringCase(text, "dword:")) {
+    if (StartsWithIgnoringAsciiCase(text, "dword:")) {
         const auto number = ParseHexNumber(text.substr(6));
         if (!number)
             return std::nullopt;
@@ -172,7 +146,7 @@ std::optional<TypedData> ParseData(std::string_view text)
             data[i] = static_cast<char>((*number >> (8 * i)) & 0xffu);
         return TypedData{REG_DWORD_TYPE, data};
     }
-    if (!StartsWithIgnoringCase(text, "hex"))
+    if (!StartsWithIgnoringAsciiCase(text, "hex"))
         return std::nullopt;
     text.remove_prefix(3);
     std::uint32_t type = REG_BINARY_TYPE;
@@ -360,11 +334,6 @@ std::string ValueLine(const HiveValue& value)
 }
 
 } // namespace
-
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && StartsWithIgnoringCase(a, b);
-}
 
 const HiveValue* HiveKey::FindValue(const std::string& name) const
 {

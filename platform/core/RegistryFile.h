@@ -4,6 +4,8 @@
 // with its values in order. Data is kept as raw bytes, whatever the type.
 
 #include "platform/core/RegistryBackend.h"
+// Key and value names compare ignoring ASCII case, as in the Windows registry.
+#include "platform/core/text/AsciiCase.h"
 
 #include <cstdint>
 #include <map>
@@ -46,9 +48,6 @@ struct Hive {
 
     friend bool operator==(const Hive&, const Hive&) = default;
 };
-
-// Key and value names compare ignoring ASCII case, as in the Windows registry.
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
 
 // The root key names the backends know: HKEY_LOCAL_MACHINE only.
 std::optional<std::string> RootKeyPath(RegHandle root);

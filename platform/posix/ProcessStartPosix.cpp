@@ -4,17 +4,17 @@
 // is not reported to the user, only in WinExec's result.
 
 #include "platform/core/ProcessStart.h"
-#include "platform/core/SearchPath.h"
+#include "platform/core/text/AsciiCase.h"
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/ProgramSearch.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,18 +23,6 @@ namespace kw {
 namespace {
 
 namespace fs = std::filesystem;
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 struct ScriptCandidate {
     fs::path file;
@@ -70,7 +58,7 @@ std::optional<fs::path> FindScript(const std::string& commandLine, unsigned& err
     for (; !failure && entry != fs::directory_iterator(); entry.increment(failure)) {
         const std::string entryName = entry->path().filename().string();
         std::error_code unreadable;
-        if (!EqualsIgnoringCase(entryName, name) || !entry->is_regular_file(unreadable))
+        if (!EqualsIgnoringAsciiCase(entryName, name) || !entry->is_regular_file(unreadable))
             continue;
         const ScriptCandidate candidate{entry->path(), entry->last_write_time(unreadable), entryName == name};
         if (!unreadable && IsBetter(candidate, best))
@@ -83,43 +71,15 @@ std::optional<fs::path> FindScript(const std::string& commandLine, unsigned& err
     return fs::absolute(best->file, failure).lexically_normal();
 }
 
-bool IsProgramFile(const fs::path& file)
-{
-    struct stat info {};
-    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), X_OK) == 0;
-}
-
-std::string SearchPath()
-{
-    if (const char* path = std::getenv("PATH"))
-        return path;
-    const std::size_t size = ::confstr(_CS_PATH, nullptr, 0);
-    std::string folders(size, '\0');
-    if (size > 0) {
-        ::confstr(_CS_PATH, folders.data(), size);
-        folders.resize(size - 1);
-    }
-    return folders;
-}
-
-std::optional<fs::path> FindOnPath(const std::string& name)
-{
-    for (const fs::path& folder : SearchPathFolders()) {
-        const fs::path candidate = (folder.empty() ? fs::path(".") : folder) / name;
-        std::error_code ignored;
-        if (IsProgramFile(candidate))
-            return fs::absolute(candidate, ignored);
-    }
-    return std::nullopt;
-}
-
 // The terminal that Debian's alternatives choose, else plain xterm; both take
 // "-T title -e program arguments...".
 std::optional<fs::path> FindTerminal()
 {
     for (const char* name : {"x-terminal-emulator", "xterm"}) {
-        if (auto found = FindOnPath(name))
-            return found;
+        if (auto found = FindOnPath(name)) {
+            std::error_code ignored;
+            return fs::absolute(*found, ignored);
+        }
     }
     return std::nullopt;
 }
@@ -137,7 +97,7 @@ std::optional<fs::path> FindInterpreter()
     const fs::path folder = self.parent_path();
     for (const fs::path& candidate : {folder / KW_INTERPRETER_FROM_PROGRAM, folder}) {
         const fs::path interpreter = (candidate / "kestrelwork-cmd").lexically_normal();
-        if (IsProgramFile(interpreter))
+        if (IsProgramFile(interpreter.string()))
             return interpreter;
     }
     return std::nullopt;
@@ -198,26 +158,6 @@ void PrepareTerminalProcess(long maxFd)
     ReportAndExit(reportFd, errno);
 }
 
-// Owns one file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-    void Close()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
 // Starts argv[0] detached; the intermediate child is reaped here at once. The
 // report pipe tells whether the exec succeeded: it closes without a word when
 // it did.
@@ -271,20 +211,6 @@ public:
 };
 
 } // namespace
-
-std::vector<fs::path> SearchPathFolders()
-{
-    const std::string list = SearchPath();
-    std::vector<fs::path> folders;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = list.find(':', start);
-        folders.emplace_back(list.substr(start, end - start));
-        if (end == std::string::npos)
-            return folders;
-        start = end + 1;
-    }
-}
 
 ProcessStarter& SystemProcessStarter()
 {

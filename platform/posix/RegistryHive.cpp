@@ -95,38 +95,12 @@ LoadedHive ReadHive(const std::filesystem::path& file)
     if (!fd.IsOpen())
         return errno == ENOENT ? LoadedHive{} : LoadedHive{StatusFromErrno(errno), {}};
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return {StatusFromErrno(errno), {}};
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (const int error = ReadAll(fd.Get(), bytes); error != 0)
+        return {StatusFromErrno(error), {}};
     auto hive = RegistryFile::Parse(bytes);
     if (!hive)
         return {REG_ACCESS_DENIED, {}};
     return {REG_OK, std::move(*hive)};
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            if (wrote == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 // The new file keeps the old one's permissions: a user who made the hive
@@ -148,10 +122,10 @@ RegStatus ReplaceHive(const std::filesystem::path& file, const std::string& byte
     if (!fd.IsOpen())
         return StatusFromErrno(errno);
     CopyMode(file, fd.Get());
-    const bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0 && fd.Close()
-        && ::rename(temporary.c_str(), file.c_str()) == 0;
-    if (!written) {
-        const int error = errno;
+    int error = WriteAll(fd.Get(), bytes);
+    if (error == 0 && !(::fsync(fd.Get()) == 0 && fd.Close() && ::rename(temporary.c_str(), file.c_str()) == 0))
+        error = errno;
+    if (error != 0) {
         ::unlink(temporary.c_str());
         return StatusFromErrno(error);
     }

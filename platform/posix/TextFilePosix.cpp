@@ -1,6 +1,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextFileOs.h"
 #include "platform/posix/ErrorCodes.h"
+#include "platform/posix/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,16 +31,8 @@ void OsWrite(long long handle, const char* data, std::size_t size)
 {
     if (handle == OsInvalidHandle)
         RaiseInOutError(EBADF);
-    while (size > 0) {
-        const ssize_t written = ::write(static_cast<int>(handle), data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            RaiseInOutError(errno);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    if (const int error = WriteAll(static_cast<int>(handle), std::string_view(data, size)); error != 0)
+        RaiseInOutError(error);
 }
 
 void OsClose(long long handle)

@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextFile.h"
 #include "platform/core/TextFileOs.h"
+#include "platform/windows/FileHandle.h"
 
 #include <cstdint>
 #include <utility>
@@ -37,16 +38,8 @@ void OsWrite(long long handle, const char* data, std::size_t size)
 {
     if (handle == OsInvalidHandle)
         RaiseInOutError(ERROR_INVALID_HANDLE);
-    while (size > 0) {
-        DWORD written = 0;
-        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
-        if (!::WriteFile(AsHandle(handle), data, chunk, &written, nullptr))
-            RaiseInOutError(::GetLastError());
-        if (written == 0)
-            RaiseInOutError(ERROR_WRITE_FAULT);  // no progress: never spin on it
-        data += written;
-        size -= written;
-    }
+    if (const DWORD error = WriteAll(AsHandle(handle), std::string_view(data, size)); error != 0)
+        RaiseInOutError(error);
 }
 
 void OsClose(long long handle)

@@ -4,7 +4,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Pictures.h"
 #include "tests/support/DialogAnswers.h"
@@ -82,13 +82,13 @@ private slots:
 
 private:
     MemoryRegistry registry_;
-    std::unique_ptr<ScopedRegistryOverride> useRegistry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     QImage firstContent_;
 };
 
 void AboutWindowTest::initTestCase()
 {
-    useRegistry_ = std::make_unique<ScopedRegistryOverride>(registry_);
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
     test::StartAsTheProgramDoes();
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));

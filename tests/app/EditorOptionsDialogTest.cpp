@@ -5,8 +5,8 @@
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
 #include "build/BuildScript.h"
-#include "platform/core/MemoryRegistry.h"
-#include "platform/core/ProcessStart.h"
+#include "tests/support/MemoryRegistry.h"
+#include "tests/support/RecordingProcessStarter.h"
 #include "platform/qt/Application.h"
 #include "settings/EditorOptionsDialog.h"
 #include "tests/support/DialogAnswers.h"
@@ -99,15 +99,15 @@ private slots:
 
 private:
     MemoryRegistry registry_;
-    std::unique_ptr<ScopedRegistryOverride> useRegistry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     RecordingProcessStarter starter_;
-    std::unique_ptr<ScopedProcessStarterOverride> useStarter_;
+    std::unique_ptr<ScopedOverride<ProcessStarter>> useStarter_;
 };
 
 void EditorOptionsDialogTest::initTestCase()
 {
-    useRegistry_ = std::make_unique<ScopedRegistryOverride>(registry_);
-    useStarter_ = std::make_unique<ScopedProcessStarterOverride>(starter_);
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
+    useStarter_ = std::make_unique<ScopedOverride<ProcessStarter>>(starter_);
     test::StartAsTheProgramDoes();
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));

@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/qt/Application.h"
 #include "settings/CompilerOptionsDialog.h"
 #include "settings/EditorOptionsDialog.h"
@@ -41,12 +41,12 @@ private slots:
 
 private:
     MemoryRegistry registry_;
-    std::unique_ptr<ScopedRegistryOverride> useRegistry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
 };
 
 void MainWindowTest::initTestCase()
 {
-    useRegistry_ = std::make_unique<ScopedRegistryOverride>(registry_);
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
     test::StartAsTheProgramDoes();
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));

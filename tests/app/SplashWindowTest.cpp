@@ -5,7 +5,7 @@
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Pictures.h"
 #include "tests/support/WindowTest.h"
@@ -103,7 +103,7 @@ private slots:
 
 private:
     MemoryRegistry registry_;
-    std::unique_ptr<ScopedRegistryOverride> useRegistry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     StartUpRecorder recorder_;
     int exitCode_ = -1;
 };
@@ -111,7 +111,7 @@ private:
 void SplashWindowTest::initTestCase()
 {
     // The start-up as the program entry runs it.
-    useRegistry_ = std::make_unique<ScopedRegistryOverride>(registry_);
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
     ClickOnTheSplashSoon();
     QTimer::singleShot(15000, [] { QCoreApplication::exit(99); });
     test::StartAsTheProgramDoes();

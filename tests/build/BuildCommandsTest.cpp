@@ -4,8 +4,8 @@
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
-#include "platform/core/MemoryRegistry.h"
-#include "platform/core/ProcessStart.h"
+#include "tests/support/MemoryRegistry.h"
+#include "tests/support/RecordingProcessStarter.h"
 #include "platform/qt/Application.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TempFolder.h"
@@ -55,16 +55,16 @@ private:
     void OpenInEditor(const std::filesystem::path& file);
 
     MemoryRegistry registry_;
-    std::unique_ptr<ScopedRegistryOverride> useRegistry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     RecordingProcessStarter starter_;
-    std::unique_ptr<ScopedProcessStarterOverride> useStarter_;
+    std::unique_ptr<ScopedOverride<ProcessStarter>> useStarter_;
     std::unique_ptr<TempFolder> folder_;
 };
 
 void BuildCommandsTest::initTestCase()
 {
-    useRegistry_ = std::make_unique<ScopedRegistryOverride>(registry_);
-    useStarter_ = std::make_unique<ScopedProcessStarterOverride>(starter_);
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
+    useStarter_ = std::make_unique<ScopedOverride<ProcessStarter>>(starter_);
     test::StartAsTheProgramDoes();
     Form1->Show();
 }

@@ -85,24 +85,5 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseScriptLineTest, testing::Values(
     ParseCase{"@pause", Command(Kind::Pause, false)},
     ParseCase{R"( @ "/bin/x" -a)", Command(Kind::Run, false, {}, {"/bin/x", {"-a"}})}));
 
-struct LinesCase {
-    const char* bytes;
-    std::vector<std::string> expected;
-};
-
-class SplitScriptLinesTest : public testing::TestWithParam<LinesCase> {};
-
-TEST_P(SplitScriptLinesTest, EndsLinesAtLineFeedWithOrWithoutCarriageReturn)
-{
-    EXPECT_EQ(SplitScriptLines(GetParam().bytes), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, SplitScriptLinesTest, testing::Values(
-    LinesCase{"path=x\r\npause\r\n", {"path=x", "pause"}},
-    LinesCase{"path=x\npause", {"path=x", "pause"}},
-    LinesCase{"a\r\n\r\nb\n\nc\r", {"a", "", "b", "", "c"}},
-    LinesCase{"a\rb\n", {"a\rb"}},
-    LinesCase{"", {}}));
-
 } // namespace
 } // namespace kw

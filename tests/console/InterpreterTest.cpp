@@ -1,5 +1,6 @@
 // Real scripts through the built kestrelwork-cmd, with its output captured.
 
+#include "platform/posix/ProgramSearch.h"
 #include "tests/console/ProcessHelpers.h"
 #include "tests/support/TempFolder.h"
 
@@ -100,14 +101,6 @@ std::string Ended(const std::string& word, const std::string& how = "exited with
     return "'" + word + "' " + how + " after T.\n";
 }
 
-std::string StandardFolders()
-{
-    std::string folders(confstr(_CS_PATH, nullptr, 0), '\0');
-    confstr(_CS_PATH, folders.data(), folders.size());
-    folders.pop_back();
-    return folders;
-}
-
 class InterpreterTest : public testing::Test {
 protected:
     Finished Run(const std::vector<std::string>& lines, const std::optional<std::string>& input = "",
@@ -151,7 +144,7 @@ class PathTest : public InterpreterTest, public testing::WithParamInterface<Path
 // on it, also with its ".exe" removed.
 TEST_P(PathTest, SetsTheSearchPathFollowedByTheStandardFolders)
 {
-    const std::string expected = GetParam().value + StandardFolders();
+    const std::string expected = GetParam().value + StandardProgramFolders();
     const Finished finished = Run({GetParam().line, "printenv.exe PATH", "path"});
 
     EXPECT_NE(finished.output.find(Echo("printenv.exe PATH") + expected + "\n"), std::string::npos) << finished.output;

@@ -3,6 +3,7 @@
 // virtual display.
 
 #include "platform/core/ProcessStart.h"
+#include "platform/posix/ProgramSearch.h"
 #include "tests/console/ProcessHelpers.h"
 #include "tests/support/TempFolder.h"
 
@@ -139,20 +140,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartFailureTest, testing::Values(
     FailureCase{"NoTerminal", "batch.bat", true, nullptr, 2},
     FailureCase{"TerminalNotAProgram", "batch.bat", true, "\x7f" "ELF garbage", 2}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
-
-std::optional<fs::path> FindOnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string list = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        const fs::path candidate = fs::path(list.substr(start, end - start)) / name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return std::nullopt;
-}
 
 // An X server of our own on a free display, told us by Xvfb itself.
 class VirtualDisplay {

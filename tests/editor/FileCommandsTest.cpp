@@ -3,7 +3,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/qt/Application.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/TempFolder.h"
@@ -95,13 +95,13 @@ private:
     void SaveAs(const std::filesystem::path& file);
 
     MemoryRegistry registry_;
-    std::unique_ptr<ScopedRegistryOverride> useRegistry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     std::unique_ptr<TempFolder> folder_;
 };
 
 void FileCommandsTest::initTestCase()
 {
-    useRegistry_ = std::make_unique<ScopedRegistryOverride>(registry_);
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
     test::StartAsTheProgramDoes();
     Form1->Show();
 }

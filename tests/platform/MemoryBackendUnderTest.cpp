@@ -1,6 +1,6 @@
 #include "tests/platform/BackendUnderTest.h"
 
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 
 namespace kw::test {
 

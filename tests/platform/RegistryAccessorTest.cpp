@@ -4,7 +4,7 @@
 #include "platform/core/Registry.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -84,7 +84,7 @@ protected:
     TempFolder config;
     ScopedEnvironment environment{"XDG_CONFIG_HOME", config.Path().string()};
     RegistryHive hive;
-    ScopedRegistryOverride registry{hive};
+    ScopedOverride<RegistryBackend> registry{hive};
 };
 
 // ----- every type of value through the file and back -----

@@ -4,12 +4,12 @@
 // the failures of the registry behind it.
 
 #include "app/MainWindow.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/Application.h"
 #include "settings/CompilerOptionsDialog.h"
 #include "settings/FolderPicker.h"
-#include "settings/FolderPickerBrowser.h"
+#include "platform/posix/FolderBrowserPosix.h"
 #include "tests/support/WindowTest.h"
 
 #include <QFile>
@@ -281,7 +281,7 @@ private:
     QString HivePath() const { return configHome_.filePath(QStringLiteral("kestrelwork/registry.reg")); }
 
     MemoryRegistry registry_;
-    std::unique_ptr<ScopedRegistryOverride> useRegistry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     QTemporaryDir configHome_;
     QTemporaryDir folders_;
 };
@@ -297,7 +297,7 @@ void CompilerOptionsTest::initTestCase()
         QVERIFY(QDir(folders_.path()).mkpath(QLatin1String(name)));
 
     PutStrings(registry_, StartValues);
-    useRegistry_ = std::make_unique<ScopedRegistryOverride>(registry_);
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
     Application->CreateForm(Form1);
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -311,7 +311,7 @@ void CompilerOptionsTest::firstShowingPresentsTheGp2xPageThenTheLastSelected()
     // program's dialog may have been shown and typed into by other cases.
     MemoryRegistry registry;
     PutStrings(registry, StartValues);
-    const ScopedRegistryOverride useIt(registry);
+    const ScopedOverride<RegistryBackend> useIt(registry);
     TForm2 dialog;
     dialog.RunCreateHandler();
     const auto showing = [&dialog](const std::function<void()>& use) {
@@ -486,7 +486,7 @@ void CompilerOptionsTest::typedTextIsShownAgainWhileBuildsUseTheRegistry()
 
 void CompilerOptionsTest::saveThenCloseMakesTheSettingsWhatWasSaved()
 {
-    const ScopedRegistryOverride useTheHive(SystemRegistry());
+    const ScopedOverride<RegistryBackend> useTheHive(SystemRegistry());
     const QStringList saved = {
         "C:\\Program Files\\MinGW\\bin", "-DNAME=\"x\" -O2", "", "-s", "C:\\inc", "C:\\lib",
         "C:\\GP2X\\bin", "-mcpu=arm920t", "C:\\GP2X\\ld", "", QString::fromUtf8("C:\\Übung\\include"), "C:\\GP2X\\lib",
@@ -550,7 +550,7 @@ void CompilerOptionsTest::settingBytesComeBackUnlessEdited()
         "\xF4\x90\x80\x80",        // past U+10FFFF
         "plain",
     };
-    const ScopedRegistryOverride useTheHive(SystemRegistry());
+    const ScopedOverride<RegistryBackend> useTheHive(SystemRegistry());
     {
         TRegistry registry;
         registry.SetRootKey(HKEY_LOCAL_MACHINE_HANDLE);
@@ -737,7 +737,7 @@ void CompilerOptionsTest::saveWithoutAccessReportsAndWritesNothing()
     MemoryRegistry refusing;
     refusing.RefuseAccess("HKEY_LOCAL_MACHINE\\SOFTWARE");
     refusing.RefuseNewSubkeys("HKEY_LOCAL_MACHINE");
-    const ScopedRegistryOverride useIt(refusing);
+    const ScopedOverride<RegistryBackend> useIt(refusing);
     ThroughTheMenu([&] {
         Form2->Edit1->setText(QStringLiteral("typed before saving"));
         const QStringList fields = FieldTexts();
@@ -752,7 +752,7 @@ void CompilerOptionsTest::saveWithoutAccessReportsAndWritesNothing()
 
 void CompilerOptionsTest::saveAsAUserWithoutAccessToTheHive()
 {
-    const ScopedRegistryOverride useTheHive(SystemRegistry());
+    const ScopedOverride<RegistryBackend> useTheHive(SystemRegistry());
     if (qEnvironmentVariableIsSet(WithoutHiveAccess)) {
         // This is the program started again as nobody: the hive's folder is root's and private.
         ThroughTheMenu([] {
@@ -797,7 +797,7 @@ void CompilerOptionsTest::registryFailureAtCreation()
     values[0] = QString(40000, QLatin1Char('x'));  // longer than a line edit takes by default
     PutStrings(registry, values);
     registry.PutValue(ProductKey, "PCInclude", REG_DWORD_TYPE, std::string("\x2a\0\0\0", 4));
-    const ScopedRegistryOverride useIt(registry);
+    const ScopedOverride<RegistryBackend> useIt(registry);
 
     TForm2 dialog;
     QCOMPARE(ReportsDuring([&] { dialog.RunCreateHandler(); }), QStringList({"Invalid data type for 'PCInclude'"}));

@@ -5,7 +5,7 @@
 #include "settings/ToolchainSettings.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/core/Registry.h"
 #include "tests/platform/BackendUnderTest.h"
 #include "tests/platform/CaseLabels.h"
@@ -75,7 +75,7 @@ protected:
     }
 
     std::unique_ptr<BackendUnderTest> store = GetParam().make();
-    ScopedRegistryOverride registry{store->Backend()};
+    ScopedOverride<RegistryBackend> registry{store->Backend()};
 };
 
 TEST_P(ToolchainStore, FirstStartWithAccessCreatesTheEmptyProductKey)
@@ -180,7 +180,7 @@ TEST_P(ToolchainStoredForm, Loads)
 {
     const auto& [kind, form] = GetParam();
     const auto store = kind.make();
-    const ScopedRegistryOverride registry(store->Backend());
+    const ScopedOverride<RegistryBackend> registry(store->Backend());
     store->Put(ProductKeyPath, "PCCompiler", form.type, form.data);
 
     Texts targets;
@@ -212,7 +212,7 @@ class ToolchainValueChangedBeforeRead : public testing::TestWithParam<ChangeBefo
 TEST_P(ToolchainValueChangedBeforeRead, FailsTheLoadThere)
 {
     MemoryRegistry memory;
-    const ScopedRegistryOverride registry(memory);
+    const ScopedOverride<RegistryBackend> registry(memory);
     for (const auto& setting : ToolchainSettingTable)
         memory.PutValue(ProductKeyPath, setting.name, REG_SZ_TYPE, WithNul("short"));
     memory.BeforeDataRead([&memory](const std::string&, const std::string& name) {
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Memory, ToolchainValueChangedBeforeRead, testing::Value
 TEST(ToolchainDefaultValue, AFailingWriteIsReportedWithAnEmptyName)
 {
     MemoryRegistry memory;
-    const ScopedRegistryOverride registry(memory);
+    const ScopedOverride<RegistryBackend> registry(memory);
     memory.FailWritesOf("");
     EXPECT_EQ(Save(Numbered("new-")), "Failed to set data for ''");
     ASSERT_TRUE(memory.KeyExists(ProductKeyPath));

@@ -1,4 +1,4 @@
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // folder shown, and OK only while a folder is selected. It is a window of its
 // own, not modal, so the window that opened it stays usable meanwhile.
 
-#include "settings/FolderPicker.h"
+#include "platform/core/FolderBrowser.h"
 
 #include <QDialog>
 

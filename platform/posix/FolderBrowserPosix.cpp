@@ -1,4 +1,4 @@
-#include "settings/FolderPickerBrowser.h"
+#include "platform/posix/FolderBrowserPosix.h"
 
 #include "platform/qt/Text.h"
 
@@ -140,10 +140,9 @@ std::intptr_t SendBrowserMessage(BrowseWindow window, unsigned message, std::uin
     return browser ? browser->HandleMessage(message, wParam, lParam) : 0;
 }
 
-std::string BrowseForFolder(const std::string& text, const std::string& initialFolder)
+std::string ShowFolderBrowser(const std::string& text, BrowseCallback callback, BrowseParam data)
 {
-    BrowseInitialFolder = initialFolder;
-    FolderBrowser browser(ToQString(text), initialFolder.empty() ? nullptr : &BrowseInitCallback, 0);
+    FolderBrowser browser(ToQString(text), callback, data);
     return browser.Run();
 }
 
