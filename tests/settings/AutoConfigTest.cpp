@@ -6,7 +6,7 @@
 // against the machine's real g++.
 
 #include "app/MainWindow.h"
-#include "platform/core/MemoryRegistry.h"
+#include "tests/support/MemoryRegistry.h"
 #include "platform/core/Registry.h"
 #include "platform/qt/TimedProgramRunner.h"
 #include "settings/CompilerOptionsDialog.h"
