@@ -44,7 +44,7 @@ Figure Time(ToolchainTarget target, int runs)
 
 void Print(const char* what, ToolchainTarget target, const Figure& figure)
 {
-    std::printf("toolchain search, %s, %s: median %.1f ms, best %.1f ms, %zu found\n", what,
+    std::printf("toolchain search, %s, %s: median %.3f ms, best %.3f ms, %zu found\n", what,
                 target == ToolchainTarget::PC ? "PC" : "GP2X", figure.medianMs, figure.bestMs, figure.found);
 }
 
