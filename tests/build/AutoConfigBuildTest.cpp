@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "platform/core/ProcessStart.h"
 #include "platform/qt/TimedProgramRunner.h"
+#include "tests/support/RecordingProcessStarter.h"
 #include "settings/CompilerOptionsDialog.h"
 #include "settings/ToolchainPickDialog.h"
 #include "settings/ToolchainSearch.h"
@@ -75,7 +76,7 @@ private:
     // The script takes folders as they are, unquoted: a home without blanks.
     QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/kw-new-home-XXXXXX")};
     RecordingProcessStarter starter_;
-    std::unique_ptr<ScopedProcessStarterOverride> useStarter_;
+    std::unique_ptr<ScopedOverride<ProcessStarter>> useStarter_;
     std::unique_ptr<TempFolder> folder_;
 };
 
@@ -85,7 +86,7 @@ void AutoConfigBuildTest::initTestCase()
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
         qunsetenv(variable);
     qputenv("HOME", QFile::encodeName(home_.path()));
-    useStarter_ = std::make_unique<ScopedProcessStarterOverride>(starter_);
+    useStarter_ = std::make_unique<ScopedOverride<ProcessStarter>>(starter_);
     test::StartAsTheProgramDoes();
     Form1->Show();
     // The first start made the key, with no values in it.

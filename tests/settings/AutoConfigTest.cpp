@@ -209,7 +209,7 @@ private:
     static QString Template() { return QDir::tempPath() + QStringLiteral("/kw-autoconfig-XXXXXX"); }
 
     MemoryRegistry registry_;
-    std::unique_ptr<ScopedRegistryOverride> useRegistry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     std::unique_ptr<ScopedSystemFolderRoot> useRoot_;
     QTemporaryDir fakes_{Template()};
     QTemporaryDir root_{Template()};
@@ -248,7 +248,7 @@ void AutoConfigTest::initTestCase()
                                "opt/open2x/gcc-4.1.1-glibc-2.3.6/arm-open2x-linux/lib"});
 
     dataHome_ = std::make_unique<ScopedVariable>("XDG_DATA_HOME", DataHome());
-    useRegistry_ = std::make_unique<ScopedRegistryOverride>(registry_);
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
     Application->CreateForm(Form1);
     Form1->Show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
@@ -671,7 +671,7 @@ void AutoConfigTest::typedSwitchesTickTheirBoxes()
     MemoryRegistry registry;
     registry.PutValue(ProductKey, edit == "Edit2" ? "PCCSwitches" : "GP2XCSwitches", REG_SZ_TYPE,
                       typed.toStdString() + '\0');
-    const ScopedRegistryOverride useIt(registry);
+    const ScopedOverride<RegistryBackend> useIt(registry);
     TForm2 dialog;
     dialog.RunCreateHandler();
     QStringList names;
