@@ -142,12 +142,15 @@ void TForm::CentreOnScreen()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // frameGeometry is the client area alone where the platform reports no frame.
-    const QRect frame = frameGeometry();
-    QRect centred = frame;
+    // The frame as the window system reports it now, none where it reports
+    // none. QWidget::frameGeometry may still hold what it cached while the
+    // window manager was putting the frame on, so not that.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect centred = geometry().marginsAdded(frame);
     centred.moveCenter(screen->availableGeometry().center());
-    if (centred.topLeft() != frame.topLeft())
-        move(centred.topLeft());
+    const QRect client = centred.marginsRemoved(frame);
+    if (client.topLeft() != geometry().topLeft())
+        setGeometry(client);
 }
 
 } // namespace kw
