@@ -212,7 +212,7 @@ const char* const FolderPromptText = "Select the Source Directory...";
 } // namespace
 
 TForm2::TForm2()
-    : TForm(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : TForm({TBorderStyle::bsToolWindow, TBorderIcon::biSystemMenu, TPosition::poScreenCenter})
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Compiler Options"));
@@ -220,7 +220,6 @@ TForm2::TForm2()
     setFont(VclFont(MsSansSerif));
     setAutoFillBackground(true);
     SetClientSize(ClientWidth, ClientHeight);
-    setFixedSize(ClientWidth, ClientHeight);
 
     PageControl1 = Named(new TPageControl(this), "PageControl1", "Compiler options pages");
     PageControl1->setGeometry(PageControlGeometry);
