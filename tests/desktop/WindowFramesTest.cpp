@@ -1,6 +1,6 @@
-// The windows as a window manager frames them, on a display that openbox
-// manages: the commands it allows on each window and the hints that ask for
-// them, where each window appears (frame included), and what the window
+// The windows as a window manager frames them, on a display that openbox or
+// xfwm4 manages (own-display.sh names it in KW_WINDOW_MANAGER): the commands
+// it allows on each window and the hints that ask for them, where each window appears (frame included), and what the window
 // manager's own commands (moving, closing, minimising) leave behind. What
 // the manager did is read back from the X server, as a user's desktop sees it.
 
@@ -207,13 +207,51 @@ QAction* MenuEntry(const QString& window)
     return Form1->About2;
 }
 
-const QStringList ToolWindowActions = {
-    // openbox keeps minimise and close on every window it frames, whatever
-    // the Motif hints ask (it lets them take away moving and resizing only);
-    // the hints still ask for no such button, as window managers that follow
-    // them and Windows show it.
+// What each window manager allows on each window, read from
+// _NET_WM_ALLOWED_ACTIONS.
+//  - openbox keeps minimise and close on every window it frames, whatever
+//    the Motif hints ask (it lets them take away moving and resizing only).
+//  - xfwm4 follows the hints' caption buttons: the tool windows get no
+//    minimise or maximise, and About's caption no close button. It still
+//    offers closing (its close keystroke, its window menu), full screen and
+//    sticking on every window, the splash included.
+const QStringList OpenboxToolWindow = {
     "_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_SHADE", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE",
     "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_ABOVE", "_NET_WM_ACTION_BELOW", "_OB_WM_ACTION_UNDECORATE"};
+const QStringList Xfwm4ToolWindow = {
+    "_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_SHADE", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE",
+    "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_STICK", "_NET_WM_ACTION_ABOVE", "_NET_WM_ACTION_BELOW"};
+const QStringList Sizeable = {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"};
+
+struct ExpectedFrame {
+    const char* window;
+    const char* type;
+    int motifButtons;
+    bool framed;
+    QStringList openbox;
+    QStringList xfwm4;
+};
+
+const ExpectedFrame ExpectedFrames[] = {
+    // A sizeable window with every caption button.
+    {"main window", "_NET_WM_WINDOW_TYPE_NORMAL", MwmButtons, true,
+     OpenboxToolWindow + Sizeable + QStringList{"_NET_WM_ACTION_FULLSCREEN"},
+     Xfwm4ToolWindow + Sizeable + QStringList{"_NET_WM_ACTION_MINIMIZE"}},
+    // No frame and no caption.
+    {"splash", "_NET_WM_WINDOW_TYPE_SPLASH", NoMotifFunctions, false,
+     {"_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_MOVE"},
+     {"_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_STICK"}},
+    // Tool windows of a fixed size: never resized, minimised or maximised.
+    {"Compiler Options", "_NET_WM_WINDOW_TYPE_UTILITY", MwmClose, true, OpenboxToolWindow, Xfwm4ToolWindow},
+    {"Editor Options", "_NET_WM_WINDOW_TYPE_UTILITY", MwmClose, true, OpenboxToolWindow, Xfwm4ToolWindow},
+    // No caption button at all; "Close" is the way out.
+    {"About", "_NET_WM_WINDOW_TYPE_UTILITY", 0, true, OpenboxToolWindow, Xfwm4ToolWindow},
+};
+
+QString WindowManager()
+{
+    return qEnvironmentVariable("KW_WINDOW_MANAGER");
+}
 
 } // namespace
 
@@ -242,6 +280,8 @@ private:
 void WindowFramesTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(QStringList({"openbox", "xfwm4"}).contains(WindowManager()),
+             "no window manager whose frames this test knows");
     useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
     // The splash is up only while the program starts: look at it then.
     DialogAnswers answers;
@@ -265,23 +305,11 @@ void WindowFramesTest::frames_data()
     QTest::addColumn<int>("motifButtons");
     QTest::addColumn<bool>("framed");
 
-    // A sizeable window with every caption button.
-    QTest::newRow("main window") << "main window" << "_NET_WM_WINDOW_TYPE_NORMAL"
-                                 << QStringList{"_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_SHADE", "_NET_WM_ACTION_CLOSE",
-                                                "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_RESIZE",
-                                                "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-                                                "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_ABOVE", "_NET_WM_ACTION_BELOW",
-                                                "_OB_WM_ACTION_UNDECORATE"}
-                                 << MwmButtons << true;
-    // No frame and nothing to do with it but drag it.
-    QTest::newRow("splash") << "splash" << "_NET_WM_WINDOW_TYPE_SPLASH"
-                            << QStringList{"_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_MOVE"} << NoMotifFunctions << false;
-    // Tool windows of a fixed size: never resized or maximised.
-    QTest::newRow("Compiler Options") << "Compiler Options" << "_NET_WM_WINDOW_TYPE_UTILITY" << ToolWindowActions
-                                      << int(MwmClose) << true;
-    QTest::newRow("Editor Options") << "Editor Options" << "_NET_WM_WINDOW_TYPE_UTILITY" << ToolWindowActions
-                                    << int(MwmClose) << true;
-    QTest::newRow("About") << "About" << "_NET_WM_WINDOW_TYPE_UTILITY" << ToolWindowActions << 0 << true;
+    const bool xfwm4 = WindowManager() == QLatin1String("xfwm4");
+    for (const ExpectedFrame& expected : ExpectedFrames)
+        QTest::newRow(expected.window) << expected.window << expected.type
+                                       << (xfwm4 ? expected.xfwm4 : expected.openbox) << expected.motifButtons
+                                       << expected.framed;
 }
 
 void WindowFramesTest::frames()
@@ -388,10 +416,15 @@ void WindowFramesTest::minimisedDialogComesBackAsItWas()
     // window down with it. Brought back, the dialog is where the user left
     // it, still the one window that takes input, and closes as usual.
     Managed moved, restored;
+    bool minimisable = false;
     bool hiddenWhileMinimised = false;
     bool stillModal = false;
     QVERIFY(ShowThroughMenu(Form1->EditorOptions1, [&](QWidget* shown) {
-        Observe(shown);
+        minimisable = Observe(shown).allowed.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"));
+        if (!minimisable) {
+            PressAltF4(shown);
+            return;
+        }
         DragCaption(shown, QPoint(120, 80));
         moved = Observe(shown);
         Run(QStringLiteral("xdotool"), {"windowminimize", WindowId(shown)});
@@ -401,6 +434,8 @@ void WindowFramesTest::minimisedDialogComesBackAsItWas()
         stillModal = QApplication::activeModalWidget() == shown;
         PressAltF4(shown);
     }));
+    if (!minimisable)
+        QSKIP("This window manager offers no minimise on a dialog.");
     QVERIFY(hiddenWhileMinimised);
     QCOMPARE(restored.frame, moved.frame);
     QVERIFY(stillModal);
