@@ -2,21 +2,23 @@
 # Starts the real program under Xvfb and photographs its windows: the splash,
 # the main window, the main menu, the About window, the Editor Options and
 # the Compiler Options dialogs, the last three opened through the menu on
-# the console picture. Then once more on a display that openbox manages,
-# where each of the five windows is shot with the frame and caption buttons
-# the window manager gives it (framed-*.png).
+# the console picture. Then once more on a display that openbox manages and
+# once on one that xfwm4 manages, where each of the five windows is shot with
+# the frame and caption buttons the window manager gives it
+# (framed-openbox-*.png, framed-xfwm4-*.png).
 #   tests/screenshots.sh BUILD_FOLDER [SHOT_FOLDER]   (default /tmp/kw-shots)
-# Needs Xvfb, openbox, xdotool, xwininfo, xprop and ImageMagick's import.
+# Needs Xvfb, openbox, xfwm4, xdotool, xwininfo, xprop and ImageMagick's import.
 set -euo pipefail
 
 # Each run is this script again, on a display of its own: bare, then managed
-# by openbox.
+# by each window manager.
 case ${1:-} in
   --bare | --framed) mode=$1; shift ;;
   *)
     own_display=$(dirname "$0")/desktop/own-display.sh
     "$own_display" "$0" --bare "$@"
-    exec "$own_display" --openbox "$0" --framed "$@"
+    "$own_display" --wm openbox "$0" --framed "$@"
+    exec "$own_display" --wm xfwm4 "$0" --framed "$@"
     ;;
 esac
 build=${1:?usage: tests/screenshots.sh BUILD_FOLDER [SHOT_FOLDER]}
@@ -89,8 +91,8 @@ shoot_framed() { # window-id name
   read -r l r t b <<<"${extents//,/}"
   sleep 0.3  # let it finish painting
   eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width/{print "w="$2} /Height/{print "h="$2}')"
-  import -window root -crop "$((w + l + r + 20))x$((h + t + b + 20))+$((x - l - 10))+$((y - t - 10))" +repage "$shots/framed-$2.png"
-  echo "$shots/framed-$2.png (frame ${l},${r},${t},${b} around ${w}x${h} at $x,$y)"
+  import -window root -crop "$((w + l + r + 20))x$((h + t + b + 20))+$((x - l - 10))+$((y - t - 10))" +repage "$shots/framed-$KW_WINDOW_MANAGER-$2.png"
+  echo "$shots/framed-$KW_WINDOW_MANAGER-$2.png (frame ${l},${r},${t},${b} around ${w}x${h} at $x,$y)"
 }
 
 if [ "$mode" = --framed ]; then
