@@ -211,10 +211,11 @@ QAction* MenuEntry(const QString& window)
 // _NET_WM_ALLOWED_ACTIONS.
 //  - openbox keeps minimise and close on every window it frames, whatever
 //    the Motif hints ask (it lets them take away moving and resizing only).
-//  - xfwm4 follows the hints' caption buttons: the tool windows get no
-//    minimise or maximise, and About's caption no close button. It still
-//    offers closing (its close keystroke, its window menu), full screen and
-//    sticking on every window, the splash included.
+//  - xfwm4 draws the close button only where the hints ask for it (none on
+//    About's caption) and gives a tool window no minimise or maximise (it
+//    would not, whatever the hints ask). It still offers closing (its close
+//    keystroke, its window menu), full screen and sticking on every window,
+//    the splash included.
 const QStringList OpenboxToolWindow = {
     "_NET_WM_ACTION_CHANGE_DESKTOP", "_NET_WM_ACTION_SHADE", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MOVE",
     "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_ABOVE", "_NET_WM_ACTION_BELOW", "_OB_WM_ACTION_UNDECORATE"};
