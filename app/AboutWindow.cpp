@@ -10,10 +10,6 @@ TForm4* Form4 = nullptr;
 
 namespace {
 
-// A tool window's small caption with no button on it: no system menu, no
-// minimise, maximise or close button.
-constexpr Qt::WindowFlags AboutFrame = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
 template <class Control>
 Control* Placed(Control* control, const char* name, QRect geometry)
 {
@@ -31,14 +27,16 @@ TImage* PictureBox(QWidget* parent, const char* name, const char* picture, bool 
 
 } // namespace
 
-TForm4::TForm4() : TForm(AboutFrame)
+// A tool window's small caption with no button on it: no system menu, no
+// minimise, maximise or close button. "Close" is the way out.
+TForm4::TForm4() : TForm({TBorderStyle::bsToolWindow, {}, TPosition::poScreenCenter})
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("About..."));
     setWindowIcon(ProgramIcon());
     setFont(VclFont(MsSansSerif));
     setAutoFillBackground(true);
-    setFixedSize(483, 222);
+    SetClientSize(483, 222);
 
     Bevel1 = Placed(new TBevel(this), "Bevel1", QRect(0, 0, 481, 137));
     Bevel2 = Placed(new TBevel(this), "Bevel2", QRect(0, 144, 481, 73));

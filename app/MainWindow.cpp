@@ -73,6 +73,8 @@ QFont LogPanelFont()
 } // namespace
 
 TForm1::TForm1()
+    : TForm({TBorderStyle::bsSizeable, TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize,
+             TPosition::poScreenCenterWhenFirstShown})
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(ProgramTitle));

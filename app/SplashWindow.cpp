@@ -29,12 +29,12 @@ TLabel* VersionLabel(QWidget* parent, QPoint place)
     return label;
 }
 
-TForm5::TForm5() : TForm(Qt::Window | Qt::FramelessWindowHint)
+TForm5::TForm5() : TForm({TBorderStyle::bsNone, {}, TPosition::poScreenCenter})
 {
     setObjectName(QStringLiteral("Form5"));
     setFont(VclFont(MsSansSerif));
     setAutoFillBackground(true);
-    setFixedSize(ClientWidth, ClientHeight);
+    SetClientSize(ClientWidth, ClientHeight);
 
     Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));

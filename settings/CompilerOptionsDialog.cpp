@@ -1,9 +1,18 @@
 #include "settings/CompilerOptionsDialog.h"
 
 #include "platform/qt/Fonts.h"
+#include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Pictures.h"
+#include "platform/qt/TimedProgramRunner.h"
 #include "settings/FolderPicker.h"
+#include "settings/SwitchPresets.h"
+#include "settings/ToolchainPickDialog.h"
+#include "settings/ToolchainSearch.h"
 
+#include <QApplication>
+#include <QEvent>
+
+#include <functional>
 #include <limits>
 
 namespace kw {
@@ -97,6 +106,77 @@ constexpr PageDesign Pages[] = {
      }},
 };
 
+// The preset boxes: two columns of three rows inside the 409 x 89 group box,
+// below its caption.
+struct PresetDesign {
+    TCheckBox* TForm2::*box;
+    const char* name;
+    const char* caption;
+    const char* accessibleName;
+    const char* switches;  // nullptr: SDL's, as its configuration program answers
+    int page;
+    QRect place;
+    void (TForm2::*click)(TObject*);
+};
+
+constexpr int PresetHeight = 17;
+constexpr int HalfWidth = 193;
+constexpr int FullWidth = 393;
+
+constexpr PresetDesign Presets[] = {
+    {&TForm2::CheckBox1, "CheckBox1", "All warnings (-Wall -Wextra)", "PC switches: all warnings", "-Wall -Wextra", 0,
+     {8, 18, HalfWidth, PresetHeight}, &TForm2::CheckBox1Click},
+    {&TForm2::CheckBox2, "CheckBox2", "Optimise (-O2)", "PC switches: optimise", "-O2", 0,
+     {8, 40, HalfWidth, PresetHeight}, &TForm2::CheckBox2Click},
+    {&TForm2::CheckBox3, "CheckBox3", "Debug information (-g)", "PC switches: debug information", "-g", 0,
+     {8, 62, HalfWidth, PresetHeight}, &TForm2::CheckBox3Click},
+    {&TForm2::CheckBox4, "CheckBox4", "SDL 2", "PC switches: SDL 2", nullptr, 0, {208, 18, HalfWidth, PresetHeight},
+     &TForm2::CheckBox4Click},
+    {&TForm2::CheckBox5, "CheckBox5", "Optimise for the ARM920T (-O2 -mcpu=arm920t)",
+     "GP2X switches: optimise for the ARM920T", "-O2 -mcpu=arm920t", 1, {8, 18, FullWidth, PresetHeight},
+     &TForm2::CheckBox5Click},
+    {&TForm2::CheckBox6, "CheckBox6", "Link statically (-static)", "GP2X switches: link statically", "-static", 1,
+     {8, 40, FullWidth, PresetHeight}, &TForm2::CheckBox6Click},
+    {&TForm2::CheckBox7, "CheckBox7", "SDL (the toolchain's own sdl-config)", "GP2X switches: SDL", nullptr, 1,
+     {8, 62, FullWidth, PresetHeight}, &TForm2::CheckBox7Click},
+};
+
+// Runs an action each time the watched window is shown.
+class ShowHook : public QObject {
+public:
+    ShowHook(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show)
+            GuardedDispatch(action_);
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// The wait cursor while the search runs its candidates.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A folder as the edits and the build script take it: bytes in the ANSI
+// code page, with the system's own separators.
+std::string FolderText(const std::filesystem::path& folder)
+{
+    return std::filesystem::path(folder).make_preferred().string();
+}
+
 constexpr QRect BevelGeometry{0, 0, 425, 249};
 constexpr QRect GroupBoxGeometry{8, 152, 409, 89};
 constexpr QRect PageControlGeometry{0, 0, 435, 281};
@@ -132,7 +212,7 @@ const char* const FolderPromptText = "Select the Source Directory...";
 } // namespace
 
 TForm2::TForm2()
-    : TForm(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : TForm({TBorderStyle::bsToolWindow, TBorderIcon::biSystemMenu, TPosition::poScreenCenter})
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Compiler Options"));
@@ -140,7 +220,6 @@ TForm2::TForm2()
     setFont(VclFont(MsSansSerif));
     setAutoFillBackground(true);
     SetClientSize(ClientWidth, ClientHeight);
-    setFixedSize(ClientWidth, ClientHeight);
 
     PageControl1 = Named(new TPageControl(this), "PageControl1", "Compiler options pages");
     PageControl1->setGeometry(PageControlGeometry);
@@ -148,7 +227,6 @@ TForm2::TForm2()
         CreatePage(page);
     PageControl1->setCurrentWidget(TabSheet2);
 
-    // "AutoConfig Module" has no action in this system.
     SpeedButton9 = CaptionedButton(this, "SpeedButton9", "AutoConfig Module", "AutoConfig Module");
     SpeedButton9->setGeometry(AutoConfigGeometry);
     SpeedButton10 = CaptionedButton(this, "SpeedButton10", "Save Config", "Save Config");
@@ -156,6 +234,9 @@ TForm2::TForm2()
 
     ConnectHandlers();
     SetCreateHandler(&TForm2::FormCreate);
+    // Whether SDL is installed is asked when the dialog shows, not at the
+    // program's start, which would wait for it every time.
+    new ShowHook(this, [this] { RefreshSdlPresets(); });
 }
 
 void TForm2::CreatePage(int page)
@@ -197,6 +278,21 @@ void TForm2::CreatePage(int page)
     auto* groupBox = this->*design.groupBox = Named(new TGroupBox(QStringLiteral("Preconfigured compiler switches:"), sheet),
                                                     design.groupBoxName, design.groupBoxAccessibleName);
     groupBox->setGeometry(GroupBoxGeometry);
+    CreatePresets(page);
+}
+
+void TForm2::CreatePresets(int page)
+{
+    TGroupBox* groupBox = this->*Pages[page].groupBox;
+    for (const PresetDesign& preset : Presets) {
+        if (preset.page != page)
+            continue;
+        auto* box = this->*preset.box = Named(new TCheckBox(QLatin1String(preset.caption), groupBox), preset.name,
+                                              preset.accessibleName);
+        box->setGeometry(preset.place);
+        if (!preset.switches)
+            box->hide();
+    }
 }
 
 void TForm2::ConnectHandlers()
@@ -207,7 +303,12 @@ void TForm2::ConnectHandlers()
                 ConnectHandler(this->*row.button, &QToolButton::clicked, this, row.click);
         }
     }
+    ConnectHandler(SpeedButton9, &QToolButton::clicked, this, &TForm2::SpeedButton9Click);
     ConnectHandler(SpeedButton10, &QToolButton::clicked, this, &TForm2::SpeedButton10Click);
+    for (const PresetDesign& preset : Presets)
+        ConnectHandler(this->*preset.box, &QCheckBox::clicked, this, preset.click);
+    ConnectHandler(Edit2, &QLineEdit::textChanged, this, &TForm2::Edit2Change);
+    ConnectHandler(Edit8, &QLineEdit::textChanged, this, &TForm2::Edit8Change);
 }
 
 std::array<TEdit*, ToolchainSettingCount> TForm2::SettingEdits() const
@@ -238,10 +339,103 @@ void TForm2::SpeedButton6Click(TObject*) { PickFolderInto(Edit9); }
 void TForm2::SpeedButton7Click(TObject*) { PickFolderInto(Edit11); }
 void TForm2::SpeedButton8Click(TObject*) { PickFolderInto(Edit12); }
 
+void TForm2::SpeedButton9Click(TObject*)
+{
+    const bool pc = PageControl1->currentWidget() == TabSheet1;
+    const ToolchainTarget target = pc ? ToolchainTarget::PC : ToolchainTarget::GP2X;
+    TimedProgramRunner runner;
+    ToolchainSearchResult result;
+    {
+        const WaitCursor busy;
+        result = SearchToolchains(target, runner);
+    }
+    if (result.found.empty()) {
+        ShowMessage(NoToolchainMessage(target, result));
+        return;
+    }
+    std::size_t chosen = 0;
+    if (OffersAChoice(result)) {
+        const std::optional<std::size_t> picked = PickToolchain(this, result.found);
+        if (!picked)
+            return;
+        chosen = *picked;
+    }
+    const ToolchainCandidate& candidate = result.found.at(chosen);
+    // Made before any edit changes: when the wrappers cannot be written, the
+    // failure is reported and the edits keep what they held.
+    const std::filesystem::path compilerFolder = CompilerFolderFor(candidate);
+    (pc ? Edit1 : Edit7)->SetText(FolderText(compilerFolder));
+    if (!candidate.includeFolder.empty())
+        (pc ? Edit5 : Edit11)->SetText(FolderText(candidate.includeFolder));
+    if (!candidate.libFolder.empty())
+        (pc ? Edit6 : Edit12)->SetText(FolderText(candidate.libFolder));
+    RefreshSdlPresets();
+    const std::string warning = BlankFolderWarning({compilerFolder, candidate.includeFolder, candidate.libFolder});
+    if (!warning.empty())
+        ShowMessage(warning);
+}
+
 void TForm2::SpeedButton10Click(TObject*)
 {
     const auto edits = SettingEdits();
     RunToolchainSaveSequence([&edits](std::size_t i) { return edits[i]->Text(); });
 }
+
+std::array<std::string, 7> TForm2::PresetSwitches() const
+{
+    std::array<std::string, 7> switches;
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        const PresetDesign& preset = Presets[i];
+        switches[i] = preset.switches ? preset.switches : preset.page == 0 ? pcSdlSwitches_ : gp2xSdlSwitches_;
+    }
+    return switches;
+}
+
+void TForm2::RefreshSdlPresets()
+{
+    TimedProgramRunner runner;
+    pcSdlSwitches_ = SdlSwitches(ToolchainTarget::PC, {}, {}, runner).value_or(std::string());
+    gp2xSdlSwitches_ = SdlSwitches(ToolchainTarget::GP2X, Edit7->Text(), Edit11->Text(), runner).value_or(std::string());
+    for (TCheckBox* box : {CheckBox4, CheckBox7}) {
+        const std::string& switches = box == CheckBox4 ? pcSdlSwitches_ : gp2xSdlSwitches_;
+        box->setToolTip(QString::fromStdString(switches));
+        box->setHidden(switches.empty());
+    }
+    TickPresets(Edit2);
+    TickPresets(Edit8);
+}
+
+// The edit shows exactly what "Save Config" stores, so a box edits the
+// text itself, in place, and the text decides which boxes are ticked.
+void TForm2::TogglePreset(std::size_t preset)
+{
+    const std::string switches = PresetSwitches().at(preset);
+    TCheckBox* box = this->*Presets[preset].box;
+    TEdit* edit = Presets[preset].page == 0 ? Edit2 : Edit8;
+    if (!switches.empty())
+        edit->SetText(box->isChecked() ? WithSwitches(edit->Text(), switches) : WithoutSwitches(edit->Text(), switches));
+    TickPresets(edit);
+}
+
+void TForm2::TickPresets(TEdit* edit)
+{
+    const int page = edit == Edit2 ? 0 : 1;
+    const auto switches = PresetSwitches();
+    const std::string text = edit->Text();
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        if (Presets[i].page == page)
+            (this->*Presets[i].box)->setChecked(!switches[i].empty() && HoldsSwitches(text, switches[i]));
+    }
+}
+
+void TForm2::CheckBox1Click(TObject*) { TogglePreset(0); }
+void TForm2::CheckBox2Click(TObject*) { TogglePreset(1); }
+void TForm2::CheckBox3Click(TObject*) { TogglePreset(2); }
+void TForm2::CheckBox4Click(TObject*) { TogglePreset(3); }
+void TForm2::CheckBox5Click(TObject*) { TogglePreset(4); }
+void TForm2::CheckBox6Click(TObject*) { TogglePreset(5); }
+void TForm2::CheckBox7Click(TObject*) { TogglePreset(6); }
+void TForm2::Edit2Change(TObject*) { TickPresets(Edit2); }
+void TForm2::Edit8Change(TObject*) { TickPresets(Edit8); }
 
 } // namespace kw

@@ -2,7 +2,9 @@
 // TForm2, the Compiler Options dialog: the twelve toolchain settings on two
 // pages, filled from the registry once, when the dialog is created, and
 // written back by "Save Config". Folder buttons fill an edit with a folder
-// picked in the folder browser.
+// picked in the folder browser. "AutoConfig Module" finds a toolchain for the
+// page shown and fills its folders in; the check boxes of each page's group
+// box add or remove well-known switches in that page's switches edit.
 
 #include "platform/qt/Components.h"
 #include "platform/qt/Form.h"
@@ -58,6 +60,16 @@ public:
     TSpeedButton* SpeedButton10;
     TGroupBox* GroupBox1;
     TGroupBox* GroupBox2;
+    // The preset switches: CheckBox1 to CheckBox4 on the PC page, CheckBox5
+    // to CheckBox7 on the GP2X page; the SDL boxes (CheckBox4, CheckBox7)
+    // show only while SDL answers.
+    TCheckBox* CheckBox1;
+    TCheckBox* CheckBox2;
+    TCheckBox* CheckBox3;
+    TCheckBox* CheckBox4;
+    TCheckBox* CheckBox5;
+    TCheckBox* CheckBox6;
+    TCheckBox* CheckBox7;
 
     void FormCreate(TObject* Sender);
     void SpeedButton1Click(TObject* Sender);
@@ -68,15 +80,39 @@ public:
     void SpeedButton6Click(TObject* Sender);
     void SpeedButton7Click(TObject* Sender);
     void SpeedButton8Click(TObject* Sender);
+    void SpeedButton9Click(TObject* Sender);
     void SpeedButton10Click(TObject* Sender);
+    void CheckBox1Click(TObject* Sender);
+    void CheckBox2Click(TObject* Sender);
+    void CheckBox3Click(TObject* Sender);
+    void CheckBox4Click(TObject* Sender);
+    void CheckBox5Click(TObject* Sender);
+    void CheckBox6Click(TObject* Sender);
+    void CheckBox7Click(TObject* Sender);
+    void Edit2Change(TObject* Sender);
+    void Edit8Change(TObject* Sender);
 
     // Edit1 to Edit12, in the order of the toolchain settings table.
     std::array<TEdit*, ToolchainSettingCount> SettingEdits() const;
 
+    // The switches each preset box stands for, in the order of the boxes;
+    // an SDL box's are empty while SDL does not answer.
+    std::array<std::string, 7> PresetSwitches() const;
+
+    // Asks sdl2-config (or pkg-config) and the GP2X toolchain's sdl-config
+    // again, and shows each SDL box only when its SDL answered.
+    void RefreshSdlPresets();
+
 private:
     void CreatePage(int page);
+    void CreatePresets(int page);
     void ConnectHandlers();
     void PickFolderInto(TEdit* edit);
+    void TogglePreset(std::size_t preset);
+    void TickPresets(TEdit* edit);
+
+    std::string pcSdlSwitches_;
+    std::string gp2xSdlSwitches_;
 };
 
 extern TForm2* Form2;

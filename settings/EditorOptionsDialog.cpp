@@ -9,10 +9,6 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-// A tool window's small caption with its close button as the only button.
-constexpr Qt::WindowFlags EditorOptionsFrame =
-    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
 template <class Control>
 Control* Placed(Control* control, const char* name, QRect geometry)
 {
@@ -39,14 +35,15 @@ TTabSheet* Page(TPageControl* pages, const char* name, const char* caption)
 
 } // namespace
 
-TForm3::TForm3() : TForm(EditorOptionsFrame)
+// A tool window's small caption with its close button as the only button.
+TForm3::TForm3() : TForm({TBorderStyle::bsToolWindow, TBorderIcon::biSystemMenu, TPosition::poScreenCenter})
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Editor Options"));
     setWindowIcon(ProgramIcon());
     setFont(VclFont(MsSansSerif));
     setAutoFillBackground(true);
-    setFixedSize(377, 250);
+    SetClientSize(377, 250);
 
     PageControl1 = Placed(new TPageControl(this), "PageControl1", QRect(0, 0, 377, 249));
     CreateEditorPage();

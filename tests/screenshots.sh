@@ -2,34 +2,37 @@
 # Starts the real program under Xvfb and photographs its windows: the splash,
 # the main window, the main menu, the About window, the Editor Options and
 # the Compiler Options dialogs, the last three opened through the menu on
-# the console picture.
+# the console picture. Then once more on a display that openbox manages,
+# where each of the five windows is shot with the frame and caption buttons
+# the window manager gives it (framed-*.png).
 #   tests/screenshots.sh BUILD_FOLDER [SHOT_FOLDER]   (default /tmp/kw-shots)
-# Needs Xvfb, xdotool, xwininfo and ImageMagick's import.
+# Needs Xvfb, openbox, xdotool, xwininfo, xprop and ImageMagick's import.
 set -euo pipefail
 
+# Each run is this script again, on a display of its own: bare, then managed
+# by openbox.
+case ${1:-} in
+  --bare | --framed) mode=$1; shift ;;
+  *)
+    own_display=$(dirname "$0")/desktop/own-display.sh
+    "$own_display" "$0" --bare "$@"
+    exec "$own_display" --openbox "$0" --framed "$@"
+    ;;
+esac
 build=${1:?usage: tests/screenshots.sh BUILD_FOLDER [SHOT_FOLDER]}
 shots=${2:-/tmp/kw-shots}
 program=$build/bin/kestrelwork
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 2; }
 mkdir -p "$shots"
 
-# A display of our own, and a configuration folder of our own so the user's
-# hive is not touched.
-display=:$((90 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((90 + RANDOM % 400)); done
+# A configuration folder of our own so the user's hive is not touched.
 config=$(mktemp -d)
-xvfb_pid= program_pid=
+program_pid=
 finish() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$config"
 }
 trap finish EXIT
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
 # Waits until a visible window of the program with the given client size
 # appears; prints its id. (The splash carries the program's name as the main
@@ -38,7 +41,10 @@ wait_window() { # WIDTHxHEIGHT
   local id
   for _ in $(seq 200); do
     for id in $(xdotool search --onlyvisible --pid "$program_pid" '' 2>/dev/null || true); do
-      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$"; then
+      # A window manager's own windows around ours match the search too:
+      # only the window that names our process is ours.
+      if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$" &&
+        xprop -id "$id" -notype _NET_WM_PID 2>/dev/null | grep -q " = $program_pid\$"; then
         echo "$id"
         return
       fi
@@ -68,6 +74,42 @@ choose_from_menu() { # main-window-id downs
   for _ in $(seq "$2"); do keys+=(Down); done
   xdotool key --delay 60 "${keys[@]}" Return
 }
+
+# The window's frame as the window manager drew it, with the screen around
+# it: the root window cropped around the client area and its frame extents.
+shoot_framed() { # window-id name
+  # The window manager tells the frame's extents once it has framed the window.
+  local x y w h l r t b extents=
+  for _ in $(seq 100); do
+    extents=$(xprop -id "$1" -notype _NET_FRAME_EXTENTS | sed -n 's/.* = //p')
+    [ -n "$extents" ] && break
+    sleep 0.05
+  done
+  [ -n "$extents" ] || { echo "no frame around window $1" >&2; exit 1; }
+  read -r l r t b <<<"${extents//,/}"
+  sleep 0.3  # let it finish painting
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4} /Width/{print "w="$2} /Height/{print "h="$2}')"
+  import -window root -crop "$((w + l + r + 20))x$((h + t + b + 20))+$((x - l - 10))+$((y - t - 10))" +repage "$shots/framed-$2.png"
+  echo "$shots/framed-$2.png (frame ${l},${r},${t},${b} around ${w}x${h} at $x,$y)"
+}
+
+if [ "$mode" = --framed ]; then
+  XDG_CONFIG_HOME=$config "$program" &
+  program_pid=$!
+  shoot_framed "$(wait_window 465x122)" splash
+  main=$(wait_window 664x460)
+  shoot_framed "$main" main-window
+  # Each dialog closes with the window manager's close keystroke.
+  for entry in 1:compiler-options:435x327 2:editor-options:377x250 7:about:483x222; do
+    IFS=: read -r downs name size <<<"$entry"
+    choose_from_menu "$main" "$downs"
+    window=$(wait_window "$size")
+    shoot_framed "$window" "$name"
+    xdotool key alt+F4
+    sleep 0.3
+  done
+  exit 0
+fi
 
 XDG_CONFIG_HOME=$config "$program" &
 program_pid=$!

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -198,9 +200,41 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-// Runs the program in this terminal and waits for it; its exit status does
-// not matter to the script, which has no test of any line's result.
-void RunAndWait(const std::string& file, const std::vector<std::string>& arguments)
+// "0.25 s", "12.3 s", "2 min 5 s": enough to tell a quick run from a slow one.
+std::string Duration(std::chrono::steady_clock::duration length)
+{
+    const double seconds = std::chrono::duration<double>(length).count();
+    char text[64];
+    if (seconds < 10)
+        std::snprintf(text, sizeof text, "%.2f s", seconds);
+    else if (seconds < 60)
+        std::snprintf(text, sizeof text, "%.1f s", seconds);
+    else
+        std::snprintf(text, sizeof text, "%d min %d s", static_cast<int>(seconds) / 60, static_cast<int>(seconds) % 60);
+    return text;
+}
+
+// How the program ended: its exit code, or the signal that ended it by name.
+std::string Ending(int status)
+{
+    if (WIFEXITED(status))
+        return "exited with code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        const char* name = ::strsignal(signal);
+        std::string text = "was ended by signal " + std::to_string(signal) + " (" + (name ? name : "unknown") + ")";
+        if (WCOREDUMP(status))
+            text += ", core dumped";
+        return text;
+    }
+    return "ended with status " + std::to_string(status);
+}
+
+// Runs the program in this terminal and waits for it. The script goes on
+// whatever its exit status, as it has no test of any line's result; one line
+// tells the user how the program ended, since a console that only shows a
+// crashed program's silence explains nothing.
+void RunAndWait(const std::string& word, const std::string& file, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> words{file};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -211,14 +245,19 @@ void RunAndWait(const std::string& file, const std::vector<std::string>& argumen
 
     const SpawnAttributes attributes;
     pid_t child = 0;
+    const auto started = std::chrono::steady_clock::now();
     const int error = ::posix_spawn(&child, file.c_str(), nullptr, attributes.Get(), argv.data(), environ);
     if (error != 0) {
         PrintError("'" + file + "' could not be started: " + std::strerror(error) + "\n");
         return;
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (waited != child)
+        return;
+    Print("'" + word + "' " + Ending(status) + " after " + Duration(std::chrono::steady_clock::now() - started) + ".\n");
 }
 
 void RunProgram(const ProgramCall& call)
@@ -227,9 +266,14 @@ void RunProgram(const ProgramCall& call)
     if (!file) {
         PrintError("'" + call.program + "' is not recognized as an internal or external command,\n"
                    "operable program or batch file.\n");
+        // A word that starts with a backslash comes from an empty compiler
+        // folder: the settings were never filled in.
+        if (call.program.starts_with('\\'))
+            PrintError("The compiler folder is empty: right-click the console picture, choose \"Enviroment Options\" "
+                       "and press \"AutoConfig Module\" to find a compiler.\n");
         return;
     }
-    RunAndWait(*file, call.arguments);
+    RunAndWait(call.program, *file, call.arguments);
 }
 
 // Built by appending in order: writing it as "\n" + Prompt() + ... would

@@ -59,24 +59,89 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view digits)
     return value;
 }
 
-std::vector<std::string_view> SplitComponents(std::string_view path)
+// Every component named, storable in a header line, and within the limits.
+bool IsValidKeyPath(std::string_view path)
 {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = path.find('\\', start);
-        parts.push_back(path.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
-            return parts;
+    std::size_t depth = 0;  // levels below the root name
+    for (std::size_t start = 0;; ++depth) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part.size() > MaxKeyNameLength || part.find_first_of("\r\n") != std::string_view::npos)
+            return false;
+        if (end == path.size())
+            return depth <= MaxKeyDepth;
         start = end + 1;
     }
 }
 
-bool IsValidKeyPath(std::string_view path)
+// FNV-1a over the folded bytes, then mixed so that every bit counts in a
+// table indexed by the low bits.
+std::uint64_t FoldedHash(std::string_view name)
 {
-    const auto parts = SplitComponents(path);
-    return std::none_of(parts.begin(), parts.end(), [](std::string_view part) {
-        return part.empty() || part.find_first_of("\r\n") != std::string_view::npos;
-    });
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(ToLowerAscii(c))) * 0x100000001b3u;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdu;
+    return hash ^ (hash >> 33);
+}
+
+// Entries found by name ignoring ASCII case in a flat table, usually in one
+// probe, so a file with many keys or values reads in time in step with its
+// size. The names stay with their entries; the table holds hashes and
+// positions only.
+class FoldedNameIndex {
+public:
+    // The position of the entry named like `name`, or nullopt after taking
+    // `added` as that name's entry.
+    template <class NameOf>
+    std::optional<std::size_t> FindOrAdd(std::string_view name, std::size_t added, const NameOf& nameOf)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            Grow();
+        const std::uint64_t hash = FoldedHash(name);
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.entry == Empty) {
+                slot = {hash, added};
+                ++count_;
+                return std::nullopt;
+            }
+            if (slot.hash == hash && EqualsIgnoringAsciiCase(nameOf(slot.entry), name))
+                return slot.entry;
+        }
+    }
+
+private:
+    static constexpr std::size_t Empty = static_cast<std::size_t>(-1);
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t entry = Empty;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(8, 2 * slots_.size())));
+        for (const Slot& slot : old) {
+            if (slot.entry == Empty)
+                continue;
+            std::size_t i = slot.hash & (slots_.size() - 1);
+            while (slots_[i].entry != Empty)
+                i = (i + 1) & (slots_.size() - 1);
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+// `path` names `key` itself or one of its ancestors, ignoring ASCII case.
+bool IsSameOrAncestor(const std::string& path, const std::string& key)
+{
+    if (key.size() < path.size() || (key.size() > path.size() && key[path.size()] != '\\'))
+        return false;
+    return StartsWithIgnoringAsciiCase(key, path);
 }
 
 // ----- reading -----
@@ -168,6 +233,8 @@ std::optional<TypedData> ParseData(std::string_view text)
     return TypedData{type, std::move(*bytes)};
 }
 
+// Keys and values are found by folded name as the file is read, so that a
+// key with many values, or a file with many headers, reads in one pass.
 class Parser {
 public:
     explicit Parser(std::string_view bytes) : lines_(SplitLines(bytes)) {}
@@ -184,6 +251,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t NoKey = static_cast<std::size_t>(-1);
+
     bool ParseLine(std::string_view line)
     {
         if (line.empty() || line.front() == ';')
@@ -197,63 +266,78 @@ private:
 
     // Deletion headers ("[-key]") are refused rather than applied or ignored:
     // a hive that asks for something we would not do is not ours to rewrite.
+    // A header's ancestors get no entries: they exist through it.
     bool ParseHeader(std::string_view line)
     {
         if (line.size() < 3 || line.back() != ']' || line[1] == '-')
             return false;
-        const std::string path(line.substr(1, line.size() - 2));
+        const std::string_view path = line.substr(1, line.size() - 2);
         if (!IsValidKeyPath(path))
             return false;
-        hive_.CreateKey(path);  // the key's ancestors, as an import would create them
-        current_ = hive_.FindKey(path);
-        if (!current_) {  // a header for a root key itself
-            hive_.keys.push_back(HiveKey{path, {}});
-            current_ = &hive_.keys.back();
+        const auto existing = keyIndex_.FindOrAdd(path, hive_.keys.size(),
+                                                   [this](std::size_t key) -> const std::string& { return hive_.keys[key].path; });
+        current_ = existing.value_or(hive_.keys.size());
+        if (!existing) {
+            hive_.keys.push_back(HiveKey{std::string(path), {}});
+            valueIndex_.emplace_back();
         }
         return true;
     }
 
     // Hex data may go on over lines ending in a backslash.
-    std::string WithContinuations(std::string_view line)
+    std::string_view WithContinuations(std::string_view line)
     {
-        std::string joined(line);
-        while (!joined.empty() && joined.back() == '\\') {
+        if (line.empty() || line.back() != '\\')
+            return line;
+        joined_.assign(line);
+        while (!joined_.empty() && joined_.back() == '\\') {
             if (next_ >= lines_.size())
                 return {};  // continued past the end: rejected as unparseable
-            joined.pop_back();
-            joined += Trim(lines_[next_++]);
+            joined_.pop_back();
+            joined_ += Trim(lines_[next_++]);
         }
-        return joined;
+        return joined_;
     }
 
     // Deletion lines ("x"=-) are refused for the same reason as deletion headers.
     bool ParseValue(std::string_view line)
     {
-        if (!current_ || line.empty())
+        if (current_ == NoKey || line.empty())
             return false;
         std::string name;
         std::size_t pos = 1;
         if (line.front() == '"') {
             pos = 0;
             auto quoted = ParseQuoted(line, pos);
-            if (!quoted)
+            if (!quoted || quoted->size() > MaxValueNameLength)
                 return false;
             name = std::move(*quoted);
         }
         const std::string_view rest = Trim(line.substr(pos));
         if (rest.empty() || rest.front() != '=')
             return false;
-        const auto data = ParseData(Trim(rest.substr(1)));
+        auto data = ParseData(Trim(rest.substr(1)));
         if (!data)
             return false;
-        current_->SetValue(name, data->type, data->data);
+        std::vector<HiveValue>& values = hive_.keys[current_].values;
+        const auto existing = valueIndex_[current_].FindOrAdd(
+            name, values.size(), [&values](std::size_t value) -> const std::string& { return values[value].name; });
+        if (!existing) {
+            values.push_back(HiveValue{std::move(name), data->type, std::move(data->data)});
+        } else {  // a later line wins, under the spelling of the first
+            values[*existing].type = data->type;
+            values[*existing].data = std::move(data->data);
+        }
         return true;
     }
 
     std::vector<std::string_view> lines_;
     std::size_t next_ = 0;
+    std::string joined_;  // a value line continued over several
     Hive hive_;
-    HiveKey* current_ = nullptr;  // points into hive_.keys, which only grows at a header
+    FoldedNameIndex keyIndex_;
+    std::vector<FoldedNameIndex> valueIndex_;  // one for each entry
+    std::size_t current_ = NoKey;  // the entry of the last header
 };
 
 // ----- writing -----
@@ -378,18 +462,36 @@ HiveKey* Hive::FindKey(const std::string& path)
     return const_cast<HiveKey*>(std::as_const(*this).FindKey(path));
 }
 
+bool Hive::HasKey(const std::string& path) const
+{
+    return std::any_of(keys.begin(), keys.end(), [&path](const HiveKey& k) { return IsSameOrAncestor(path, k.path); });
+}
+
 bool Hive::CreateKey(const std::string& path)
 {
-    bool created = false;
-    for (std::size_t cut = path.find('\\'); cut != std::string::npos; cut = path.find('\\', cut + 1)) {
-        const std::size_t next = path.find('\\', cut + 1);
-        const std::string prefix = path.substr(0, next);
-        if (!FindKey(prefix)) {
-            keys.push_back(HiveKey{prefix, {}});
-            created = true;
-        }
+    // The deepest level that exists already: everything above it exists too.
+    std::size_t existing = path.size();
+    while (existing != std::string::npos && !HasKey(path.substr(0, existing)))
+        existing = path.rfind('\\', existing - 1);
+    // A root key gets no entry of its own.
+    std::size_t cut = existing == std::string::npos ? path.find('\\') : existing;
+    if (existing == path.size() || cut == std::string::npos)
+        return false;
+    while (cut != std::string::npos) {
+        cut = path.find('\\', cut + 1);
+        keys.push_back(HiveKey{path.substr(0, cut), {}});
     }
-    return created;
+    return true;
+}
+
+HiveKey* Hive::EntryForValues(const std::string& path)
+{
+    if (HiveKey* entry = FindKey(path))
+        return entry;
+    if (path.find('\\') == std::string::npos || !HasKey(path))
+        return nullptr;
+    keys.push_back(HiveKey{path, {}});
+    return &keys.back();
 }
 
 std::optional<std::string> RootKeyPath(RegHandle root)
@@ -420,14 +522,15 @@ std::optional<std::string> JoinKeyPath(const std::string& parent, const std::str
 {
     if (subKey.empty())
         return parent;
-    if (!IsValidKeyPath(subKey))
+    std::string path = parent + '\\' + subKey;
+    if (!IsValidKeyPath(path))
         return std::nullopt;
-    return parent + '\\' + subKey;
+    return path;
 }
 
 bool IsStorableValueName(const std::string& name)
 {
-    return name.find_first_of("\r\n") == std::string::npos;
+    return name.size() <= MaxValueNameLength && name.find_first_of("\r\n") == std::string::npos;
 }
 
 RegStatus QueryStoredValue(const HiveValue* value, std::uint32_t* type, unsigned char* data,
@@ -466,7 +569,9 @@ std::string Serialize(const Hive& hive)
     out += LineEnd;
     out += LineEnd;
     for (const HiveKey& key : hive.keys) {
-        out += "[" + key.path + "]";
+        out += '[';
+        out += key.path;
+        out += ']';
         out += LineEnd;
         for (const HiveValue& value : key.values) {
             out += ValueLine(value);

@@ -1,7 +1,8 @@
 #pragma once
 // The hive's file format, REGEDIT4 as the Windows registry editor exports it,
-// and the key tree the backends keep: keys by full path in file order, each
-// with its values in order. Data is kept as raw bytes, whatever the type.
+// and the key tree the backends keep: the keys that have a header of their
+// own, by full path in file order, each with its values in order. Data is
+// kept as raw bytes, whatever the type.
 
 #include "platform/core/RegistryBackend.h"
 // Key and value names compare ignoring ASCII case, as in the Windows registry.
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace kw {
+
+// The Windows registry's own limits, which are also the file's: a file that
+// passes one of them is not read at all.
+inline constexpr std::size_t MaxKeyNameLength = 255;      // one component of a path
+inline constexpr std::size_t MaxValueNameLength = 16383;
+inline constexpr std::size_t MaxKeyDepth = 512;           // levels below the root name
 
 struct HiveValue {
     std::string name;  // "" is the key's default value
@@ -37,14 +44,24 @@ struct HiveKey {
     friend bool operator==(const HiveKey&, const HiveKey&) = default;
 };
 
+// A key exists when it has a header, or when one of its descendants has: a
+// file may name a deep key without listing every ancestor, and each key keeps
+// only its own path, so the tree costs what its file costs.
 struct Hive {
-    std::vector<HiveKey> keys;
+    std::vector<HiveKey> keys;  // the keys with a header of their own
 
+    // The key's entry, when it has a header of its own.
     HiveKey* FindKey(const std::string& path);
     const HiveKey* FindKey(const std::string& path) const;
+    // The key has a header, or is an ancestor of a key that has.
+    bool HasKey(const std::string& path) const;
     // Adds the key and each missing ancestor below its root name (a root key
     // gets no entry of its own). False when the key existed already.
     bool CreateKey(const std::string& path);
+    // The entry that takes the key's values: a key that so far exists only as
+    // an ancestor gets a header of its own. Null for a key that does not exist
+    // and for a root key without a header.
+    HiveKey* EntryForValues(const std::string& path);
 
     friend bool operator==(const Hive&, const Hive&) = default;
 };
@@ -67,10 +84,12 @@ private:
 };
 
 // `parent` + "\" + `subKey`, or `parent` for an empty subKey; nullopt when the
-// subKey has an empty component or a character a header line cannot hold.
+// subKey has an empty component or a character a header line cannot hold, or
+// when the key would pass the registry's limits.
 std::optional<std::string> JoinKeyPath(const std::string& parent, const std::string& subKey);
 
-// False for names the file cannot hold: a line break ends the value line.
+// False for names the file cannot hold: a line break ends the value line, and
+// a name past the registry's limit would make the file unreadable.
 bool IsStorableValueName(const std::string& name);
 
 // RegQueryValueExA's answer for a stored value (null: no such value).
@@ -79,10 +98,13 @@ RegStatus QueryStoredValue(const HiveValue* value, std::uint32_t* type, unsigned
 
 namespace RegistryFile {
 
-// nullopt when `bytes` is not a REGEDIT4 file we can read back exactly.
+// nullopt when `bytes` is not a REGEDIT4 file we can read back exactly, or
+// names a key or value past the registry's limits. Takes time in step with
+// the size of the file.
 std::optional<Hive> Parse(const std::string& bytes);
 
 // CR LF line ends, hex data wrapped near 80 columns. Names must be storable.
+// What Parse reads back from it is equal to `hive`.
 std::string Serialize(const Hive& hive);
 
 } // namespace RegistryFile

@@ -1,5 +1,7 @@
 #include "platform/posix/ProgramSearch.h"
 
+#include "platform/core/SearchPath.h"
+
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -51,6 +53,12 @@ std::optional<std::string> FindOnPath(const std::string& name, const ProgramMatc
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::filesystem::path> SearchPathFolders()
+{
+    const std::vector<std::string> entries = SearchFolders();
+    return {entries.begin(), entries.end()};
 }
 
 } // namespace kw

@@ -4,9 +4,12 @@
 #include "platform/posix/ErrorCodes.h"
 #include "platform/posix/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -21,6 +24,7 @@ namespace {
 
 constexpr RegStatus InvalidParameter = 87;  // ERROR_INVALID_PARAMETER
 constexpr RegStatus BadPathname = 161;      // ERROR_BAD_PATHNAME
+constexpr RegStatus NotEnoughQuota = 1816;  // ERROR_NOT_ENOUGH_QUOTA, the registry's size limit
 
 RegStatus StatusFromErrno(int error)
 {
@@ -82,25 +86,52 @@ private:
     int error_ = 0;
 };
 
-struct LoadedHive {
-    RegStatus status = REG_OK;
-    Hive hive;
-};
-
-// A missing file is an empty hive. A file we cannot read back exactly counts
-// as no access, so nobody's hand-made file is ever rewritten in our format.
-LoadedHive ReadHive(const std::filesystem::path& file)
+// The same file in the same state: a commit renames a new file into place,
+// and any other change moves the size or the times.
+bool IsSameFile(const struct stat& a, const struct stat& b)
 {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen())
-        return errno == ENOENT ? LoadedHive{} : LoadedHive{StatusFromErrno(errno), {}};
-    std::string bytes;
-    if (const int error = ReadAll(fd.Get(), bytes); error != 0)
-        return {StatusFromErrno(error), {}};
-    auto hive = RegistryFile::Parse(bytes);
-    if (!hive)
-        return {REG_ACCESS_DENIED, {}};
-    return {REG_OK, std::move(*hive)};
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Only a regular file within the cap is read: a FIFO at the hive's place (or
+// a link to one) would block start-up, and a device would never end.
+bool IsReadableKind(const struct stat& file)
+{
+    return S_ISREG(file.st_mode) && static_cast<std::uintmax_t>(file.st_size) <= RegistryHive::MaxFileSize;
+}
+
+// At most `limit` + 1 bytes, so a file that grew past the cap shows it.
+std::optional<std::string> ReadUpTo(int fd, std::size_t limit, std::size_t expected)
+{
+    std::string bytes(std::min(expected, limit) + 1, '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > limit)
+                break;
+            bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// Opened without blocking and only as what it claims to be: nothing but a
+// regular file, which never blocks, is read from.
+int OpenForReading(const std::filesystem::path& file)
+{
+    return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 // The new file keeps the old one's permissions: a user who made the hive
@@ -138,10 +169,13 @@ RegStatus ReplaceHive(const std::filesystem::path& file, const std::string& byte
 }
 
 // Full access while the file, or before it exists its folder, is writable.
+// A file that is never read (not a regular one, or past the cap) gives none,
+// and nothing is made beside it.
 bool MayWrite(const std::filesystem::path& file)
 {
-    if (::access(file.c_str(), F_OK) == 0)
-        return ::access(file.c_str(), W_OK) == 0;
+    struct stat existing {};
+    if (::stat(file.c_str(), &existing) == 0)
+        return IsReadableKind(existing) && ::access(file.c_str(), W_OK) == 0;
     std::error_code ignored;
     std::filesystem::create_directories(FolderOf(file), ignored);
     return ::access(FolderOf(file).c_str(), W_OK) == 0;
@@ -156,27 +190,6 @@ std::filesystem::path WriteTarget(const std::filesystem::path& file)
         return file;
     auto target = std::filesystem::canonical(file, error);
     return error ? file : target;
-}
-
-// Applies a change to the hive as it is on disk now and writes it back when
-// `change` reports that something changed.
-using Change = std::function<RegStatus(Hive& hive, bool& changed)>;
-
-RegStatus Commit(const std::filesystem::path& hiveFile, const Change& change)
-{
-    const auto file = WriteTarget(hiveFile);
-    if (!MayWrite(file))
-        return REG_ACCESS_DENIED;
-    const CommitLock lock(file);
-    if (lock.Error() != 0)
-        return StatusFromErrno(lock.Error());
-    LoadedHive loaded = ReadHive(file);
-    if (loaded.status != REG_OK)
-        return loaded.status;
-    bool changed = false;
-    if (const RegStatus status = change(loaded.hive, changed); status != REG_OK || !changed)
-        return status;
-    return ReplaceHive(file, RegistryFile::Serialize(loaded.hive));
 }
 
 // A key that an open handle names but the file no longer holds (someone
@@ -216,6 +229,80 @@ std::optional<std::filesystem::path> RegistryHive::Location() const
     return file_ ? file_ : DefaultLocation();
 }
 
+// A missing file is an empty hive. A file we cannot read back exactly counts
+// as no access, so nobody's hand-made file is ever rewritten in our format.
+RegStatus RegistryHive::Current(const std::filesystem::path& file, Hive*& hive)
+{
+    struct stat now {};
+    const int statError = ::stat(file.c_str(), &now) == 0 ? 0 : errno;
+    if (statError == 0 && snapshot_ && snapshot_->pin && IsSameFile(snapshot_->identity, now)) {
+        hive = &snapshot_->hive;
+        return snapshot_->status;
+    }
+    snapshot_.reset();
+    auto noFile = [this, &hive] {
+        hive = &snapshot_.emplace().hive;  // never trusted: looked at again next time
+        return REG_OK;
+    };
+    if (statError != 0)
+        return statError == ENOENT ? noFile() : StatusFromErrno(statError);
+    if (!IsReadableKind(now))
+        return REG_ACCESS_DENIED;
+    auto fd = std::make_unique<FileDescriptor>(OpenForReading(file));
+    struct stat opened {};
+    if (!fd->IsOpen() || ::fstat(fd->Get(), &opened) != 0)
+        return errno == ENOENT ? noFile() : StatusFromErrno(errno);
+    if (!IsReadableKind(opened))  // replaced since the look above
+        return REG_ACCESS_DENIED;
+    const auto bytes = ReadUpTo(fd->Get(), MaxFileSize, static_cast<std::size_t>(opened.st_size));
+    if (!bytes)
+        return StatusFromErrno(errno);
+    auto parsed = bytes->size() <= MaxFileSize ? RegistryFile::Parse(*bytes) : std::nullopt;
+    Snapshot& snapshot = snapshot_.emplace();
+    snapshot.pin = std::move(fd);
+    snapshot.identity = opened;
+    snapshot.status = parsed ? REG_OK : REG_ACCESS_DENIED;
+    if (parsed)
+        snapshot.hive = std::move(*parsed);
+    hive = &snapshot.hive;
+    return snapshot.status;
+}
+
+RegStatus RegistryHive::Commit(const std::filesystem::path& hiveFile, const Change& change)
+{
+    const auto file = WriteTarget(hiveFile);
+    if (!MayWrite(file))
+        return REG_ACCESS_DENIED;
+    const CommitLock lock(file);
+    if (lock.Error() != 0)
+        return StatusFromErrno(lock.Error());
+    Hive* current = nullptr;
+    if (const RegStatus status = Current(file, current); status != REG_OK)
+        return status;
+    bool changed = false;
+    if (const RegStatus status = change(*current, changed); status != REG_OK || !changed)
+        return status;
+    Hive updated = std::move(*current);
+    snapshot_.reset();  // no longer what the file holds, whatever happens next
+    const std::string bytes = RegistryFile::Serialize(updated);
+    // A file past the cap would lock everyone out of it: refused as the
+    // registry refuses a write past its quota, and the file stays as it was.
+    if (bytes.size() > MaxFileSize)
+        return NotEnoughQuota;
+    if (const RegStatus status = ReplaceHive(file, bytes); status != REG_OK)
+        return status;
+    // Still under the lock, so the file is the one just written.
+    auto fd = std::make_unique<FileDescriptor>(OpenForReading(file));
+    struct stat written {};
+    if (fd->IsOpen() && ::fstat(fd->Get(), &written) == 0) {
+        Snapshot& snapshot = snapshot_.emplace();
+        snapshot.pin = std::move(fd);
+        snapshot.identity = written;
+        snapshot.hive = std::move(updated);
+    }
+    return REG_OK;
+}
+
 RegStatus RegistryHive::CreateKey(RegHandle parent, const std::string& subKey, RegHandle& result)
 {
     const auto parentPath = keys_.PathOf(parent);
@@ -228,7 +315,7 @@ RegStatus RegistryHive::CreateKey(RegHandle parent, const std::string& subKey, R
     if (!file)
         return REG_ACCESS_DENIED;
     const RegStatus status = Commit(*file, [&](Hive& hive, bool& changed) {
-        if (!IsRootPath(*parentPath) && !hive.FindKey(*parentPath))
+        if (!IsRootPath(*parentPath) && !hive.HasKey(*parentPath))
             return REG_KEY_DELETED;
         changed = hive.CreateKey(*path);
         return REG_OK;
@@ -254,11 +341,11 @@ RegStatus RegistryHive::QueryValue(RegHandle key, const std::string& name, std::
     if (!file)
         return REG_ACCESS_DENIED;
     // No lock: the file is only ever replaced whole, by rename.
-    const LoadedHive loaded = ReadHive(*file);
-    if (loaded.status != REG_OK)
-        return loaded.status;
-    const HiveKey* stored = loaded.hive.FindKey(*path);
-    if (!stored && !IsRootPath(*path))
+    Hive* hive = nullptr;
+    if (const RegStatus status = Current(*file, hive); status != REG_OK)
+        return status;
+    const HiveKey* stored = hive->FindKey(*path);
+    if (!stored && !IsRootPath(*path) && !hive->HasKey(*path))
         return REG_KEY_DELETED;
     return QueryStoredValue(stored ? stored->FindValue(name) : nullptr, type, data, size);
 }
@@ -276,7 +363,7 @@ RegStatus RegistryHive::SetValue(RegHandle key, const std::string& name, std::ui
         return REG_ACCESS_DENIED;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     return Commit(*file, [&](Hive& hive, bool& changed) {
-        HiveKey* stored = hive.FindKey(*path);
+        HiveKey* stored = hive.EntryForValues(*path);
         if (!stored)
             return MissingKeyStatus(*path);
         changed = stored->SetValue(name, type, bytes);

@@ -1,11 +1,13 @@
 // Start-up as the program entry runs it, against the real hive: the order
-// in which the windows come, what a first start creates, and how a broken
-// registry value is reported before the main window opens. Each case needs
-// a fresh process: run whole, the program runs each in a copy of its own.
+// in which the windows come, what a first start creates, how a broken
+// registry value is reported before the main window opens, and what a hive
+// that must not be read does to it (nothing). Each case needs a fresh
+// process: run whole, the program runs each in a copy of its own.
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
+#include "platform/core/RegistryFile.h"
 #include "platform/posix/RegistryHive.h"
 #include "platform/qt/Application.h"
 #include "settings/CompilerOptionsDialog.h"
@@ -17,7 +19,11 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace kw;
 
@@ -28,8 +34,22 @@ private slots:
     void init();
     void firstStartCreatesTheKeyAndAsksNothing();
     void aValueOfAnotherTypeIsReportedAfterTheSplash();
+    // Each needs a start-up of its own, so each is a slot of its own.
+    void aFifoAtTheHivesPlaceIsNotRead();
+    void aLinkToAnEndlessDeviceIsNotRead();
+    void aKeyNestedPastTheLimitMakesTheFileUnreadable();
+    void aFileOverTheSizeCapIsNotRead();
 
 private:
+    std::filesystem::path Folder() const { return config_->Path() / "kestrelwork"; }
+    std::filesystem::path HiveFile() const { return Folder() / "registry.reg"; }
+    // The twelve settings as a readable file would give them.
+    static std::string WithTheTwelveSettings(const std::string& more);
+    // Start-up completes with empty settings and no message, and what stands
+    // at the hive's place is left as it was, with nothing new beside it but
+    // the lock that commits take.
+    void StartsAsWithoutAHive(const std::function<void()>& checkLeftAsItWas);
+
     std::unique_ptr<test::TempFolder> config_;
 };
 
@@ -92,6 +112,75 @@ void StartupTest::aValueOfAnotherTypeIsReportedAfterTheSplash()
     Form1->Show();
     Form1->Memo1->AppendLine("works");
     QCOMPARE(Form1->Memo1->Lines().constLast(), QStringLiteral("works"));
+}
+
+std::string StartupTest::WithTheTwelveSettings(const std::string& more)
+{
+    std::string file = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelwork]\r\n";
+    for (const auto& setting : ToolchainSettingTable)
+        file += std::string("\"") + setting.name + "\"=\"C:\\\\gcc\"\r\n";
+    return file + "\r\n" + more;
+}
+
+void StartupTest::StartsAsWithoutAHive(const std::function<void()>& checkLeftAsItWas)
+{
+    std::set<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        before.insert(entry.path());
+    test::DialogAnswers answers;
+    test::StartAsTheProgramDoes();
+    QVERIFY(Form4);
+    QVERIFY2(answers.Unexpected().isEmpty(), qPrintable(answers.Unexpected().join(QLatin1Char(' '))));
+    QVERIFY(answers.MessageBoxes().empty());
+    for (const auto& setting : ToolchainSettingTable)
+        QVERIFY2((ToolchainSettings.*setting.field).empty(), setting.name);
+    checkLeftAsItWas();
+    std::set<std::filesystem::path> after;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+        after.insert(entry.path());
+    after.erase(Folder() / "registry.reg.lock");
+    QCOMPARE(after, before);
+}
+
+void StartupTest::aFifoAtTheHivesPlaceIsNotRead()
+{
+    std::filesystem::create_directories(Folder());
+    QCOMPARE(::mkfifo(HiveFile().c_str(), 0644), 0);
+    StartsAsWithoutAHive([this] { QVERIFY(std::filesystem::is_fifo(HiveFile())); });
+}
+
+void StartupTest::aLinkToAnEndlessDeviceIsNotRead()
+{
+    std::filesystem::create_directories(Folder());
+    std::filesystem::create_symlink("/dev/zero", HiveFile());
+    StartsAsWithoutAHive([this] {
+        QCOMPARE(std::filesystem::read_symlink(HiveFile()), std::filesystem::path("/dev/zero"));
+        // Nothing made beside the link's end either.
+        QVERIFY(!std::filesystem::exists("/dev/zero.lock"));
+        QVERIFY(!std::filesystem::exists("/dev/zero.tmp"));
+    });
+}
+
+void StartupTest::aKeyNestedPastTheLimitMakesTheFileUnreadable()
+{
+    std::string path = "HKEY_LOCAL_MACHINE\\SOFTWARE";
+    for (std::size_t level = 2; level <= MaxKeyDepth + 1; ++level)
+        path += "\\k";
+    const std::string original = WithTheTwelveSettings("[" + path + "]\r\n\r\n");
+    std::filesystem::create_directories(Folder());
+    test::WriteFileBytes(HiveFile(), original);
+    StartsAsWithoutAHive([this, &original] { QVERIFY(test::ReadFileBytes(HiveFile()) == original); });
+}
+
+void StartupTest::aFileOverTheSizeCapIsNotRead()
+{
+    std::string original = WithTheTwelveSettings("");
+    const std::string comment = "; " + std::string(1021, '-') + "\r\n";
+    while (original.size() <= RegistryHive::MaxFileSize)
+        original += comment;
+    std::filesystem::create_directories(Folder());
+    test::WriteFileBytes(HiveFile(), original);
+    StartsAsWithoutAHive([this, &original] { QVERIFY(test::ReadFileBytes(HiveFile()) == original); });
 }
 
 KW_PROCESS_PER_SLOT_TEST_MAIN(StartupTest)

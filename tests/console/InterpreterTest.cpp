@@ -73,6 +73,34 @@ std::string Join(const std::vector<std::string>& lines, const std::string& end)
     return bytes;
 }
 
+// The run time that the line after each program gives ("0.25 s",
+// "2 min 5 s"), as "T": it differs from run to run.
+std::string WithoutTimes(const std::string& output)
+{
+    const std::string marker = " after ";
+    std::string result;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t found = output.find(marker, at);
+        if (found == std::string::npos)
+            return result + output.substr(at);
+        const std::size_t start = found + marker.size();
+        const std::size_t end = output.find(" s.\n", start);
+        result += output.substr(at, start - at);
+        at = start;
+        if (end != std::string::npos && end > start && output.find_first_not_of("0123456789. min", start) >= end) {
+            result += "T.\n";
+            at = end + 4;
+        }
+    }
+}
+
+// The line after a program that ran.
+std::string Ended(const std::string& word, const std::string& how = "exited with code 0")
+{
+    return "'" + word + "' " + how + " after T.\n";
+}
+
 class InterpreterTest : public testing::Test {
 protected:
     Finished Run(const std::vector<std::string>& lines, const std::optional<std::string>& input = "",
@@ -98,7 +126,8 @@ TEST_P(LineEndTest, EchoesLinesAfterThePromptAndRunsThem)
     const std::string call = R"(/usr/bin/printf "[%s]\n" a "b c")";
     const Finished finished = Run({call, "", "  \t", "@", "@/usr/bin/printf quiet"}, "", GetParam());
 
-    EXPECT_EQ(finished.output, Echo(call) + "[a]\n[b c]\nquiet");
+    EXPECT_EQ(WithoutTimes(finished.output),
+              Echo(call) + "[a]\n[b c]\n" + Ended("/usr/bin/printf") + "quiet" + Ended("/usr/bin/printf"));
     EXPECT_EQ(finished.status, 0);
 }
 
@@ -144,9 +173,9 @@ TEST_F(InterpreterTest, CompilesAndRunsAProgramFromTheBuildScript)
     });
 
     EXPECT_TRUE(fs::exists(source + ".exe")) << finished.output;
-    const std::string tail = Echo("\"" + source + ".exe\"") + "Hello from the script\n" + Echo("pause") +
-                             "Press any key to continue . . . \n";
-    EXPECT_TRUE(finished.output.ends_with(tail)) << finished.output;
+    const std::string tail = Echo("\"" + source + ".exe\"") + "Hello from the script\n" + Ended(source + ".exe") +
+                             Echo("pause") + "Press any key to continue . . . \n";
+    EXPECT_TRUE(WithoutTimes(finished.output).ends_with(tail)) << finished.output;
 }
 
 struct PauseCase {
@@ -163,8 +192,8 @@ TEST_P(PauseTest, WaitsForOneKeyOrTheEndOfInput)
 {
     const Finished finished = Run({"pause", "/bin/cat"}, GetParam().input);
 
-    EXPECT_EQ(finished.output, Echo("pause") + "Press any key to continue . . . \n" + Echo("/bin/cat") +
-                                   GetParam().leftForTheNextProgram);
+    EXPECT_EQ(WithoutTimes(finished.output), Echo("pause") + "Press any key to continue . . . \n" + Echo("/bin/cat") +
+                                                 GetParam().leftForTheNextProgram + Ended("/bin/cat"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PauseTest, testing::Values(
@@ -235,12 +264,60 @@ TEST_F(InterpreterTest, ReportsAProgramThatIsNotFoundAndGoesOn)
 {
     const std::string notFound = " is not recognized as an internal or external command,\n"
                                  "operable program or batch file.\n";
-    const Finished finished = Run({R"(C:\tools\nosuch.exe -x)", "nosuch-kw-program", "/bin/echo after"});
+    // An empty compiler folder leaves the compiler's name with a backslash in front.
+    const std::string noFolder = R"(\g++.exe -o"hello.cpp.exe" "hello.cpp" -I -L )";
+    const Finished finished =
+        Run({R"(C:\tools\nosuch.exe -x)", "nosuch-kw-program", noFolder, "/bin/echo after"});
 
-    EXPECT_EQ(finished.output, Echo(R"(C:\tools\nosuch.exe -x)") + R"('C:\tools\nosuch.exe')" + notFound +
-                                   Echo("nosuch-kw-program") + "'nosuch-kw-program'" + notFound +
-                                   Echo("/bin/echo after") + "after\n");
+    EXPECT_EQ(WithoutTimes(finished.output),
+              Echo(R"(C:\tools\nosuch.exe -x)") + R"('C:\tools\nosuch.exe')" + notFound +
+                  Echo("nosuch-kw-program") + "'nosuch-kw-program'" + notFound +
+                  Echo(noFolder) + R"('\g++.exe')" + notFound +
+                  "The compiler folder is empty: right-click the console picture, choose \"Enviroment Options\" "
+                  "and press \"AutoConfig Module\" to find a compiler.\n" +
+                  Echo("/bin/echo after") + "after\n" + Ended("/bin/echo"));
     EXPECT_EQ(finished.status, 0);
+}
+
+struct EndingCase {
+    const char* name;
+    const char* line;
+    const char* word;
+    const char* how;
+};
+
+class EndingTest : public InterpreterTest, public testing::WithParamInterface<EndingCase> {};
+
+// After each program, one line says how it ended, and the script goes on.
+TEST_P(EndingTest, TellsHowTheProgramEndedAndGoesOn)
+{
+    const Finished finished = Run({GetParam().line, "/bin/echo next"});
+
+    const std::string expected = Echo(GetParam().line) + "'" + GetParam().word + "' " + GetParam().how;
+    EXPECT_TRUE(WithoutTimes(finished.output).starts_with(expected)) << finished.output;
+    EXPECT_TRUE(WithoutTimes(finished.output).ends_with(Echo("/bin/echo next") + "next\n" + Ended("/bin/echo")))
+        << finished.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndingTest, testing::Values(
+    EndingCase{"Success", "/bin/true", "/bin/true", "exited with code 0 after T.\n"},
+    EndingCase{"Failure", R"(/bin/sh -c "exit 3")", "/bin/sh", "exited with code 3 after T.\n"},
+    EndingCase{"Crash", R"(/bin/sh -c "kill -SEGV $$")", "/bin/sh", "was ended by signal 11 (Segmentation fault)"},
+    EndingCase{"Killed", R"(/bin/sh -c "kill -KILL $$")", "/bin/sh", "was ended by signal 9 (Killed) after T.\n"}),
+    [](const testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+
+// The time given is the program's own run, not the script's.
+TEST_F(InterpreterTest, TellsHowLongTheProgramRan)
+{
+    const Finished finished = Run({"/bin/sleep 0.3"});
+
+    const std::string line = "'/bin/sleep' exited with code 0 after ";
+    const std::size_t at = finished.output.rfind(line);
+    ASSERT_NE(at, std::string::npos) << finished.output;
+    const std::string time = finished.output.substr(at + line.size());
+    ASSERT_TRUE(time.size() == 8 && time.ends_with(" s.\n") && time[1] == '.') << finished.output;
+    EXPECT_GE(std::stod(time), 0.3);
+    EXPECT_LT(std::stod(time), 10.0);
 }
 
 TEST_F(InterpreterTest, FailsWhenTheScriptCannotBeRead)

@@ -119,7 +119,6 @@ TEST(RegistryFileParse, ReadsAFileEditedByHand)
     ASSERT_TRUE(hive);
     Hive expected;
     expected.keys = {
-        {"hkey_local_machine\\Software", {}},
         {"hkey_local_machine\\Software\\kestrelWork",
          {{"PCCompiler", REG_SZ_TYPE, std::string("D:\\gcc\0", 7)},
           {"PCInclude", REG_EXPAND_SZ_TYPE, std::string("%INC%\0", 6)},
@@ -164,6 +163,72 @@ INSTANTIATE_TEST_SUITE_P(
                     Unparseable{"EmptyKeyName", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\\\SOFTWARE]\r\n"},
                     Unparseable{"UnclosedHeader", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\r\n"}),
     CaseLabel());
+
+// The registry's own limits are the file's: a file past one is refused whole,
+// and one just within it reads.
+struct LimitCase {
+    const char* label;
+    std::string line;
+    bool readable;
+};
+
+std::string NestedHeader(std::size_t levels)
+{
+    std::string path = "HKEY_LOCAL_MACHINE";
+    for (std::size_t level = 0; level < levels; ++level)
+        path += "\\k";
+    return "[" + path + "]";
+}
+
+class RegistryFileLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(RegistryFileLimit, DecidesWhetherTheFileReads)
+{
+    const std::string file = Header + "\r\n" + GetParam().line + "\r\n";
+    EXPECT_EQ(RegistryFile::Parse(file).has_value(), GetParam().readable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RegistryFileLimit,
+    testing::Values(LimitCase{"NestedToTheLimit", NestedHeader(MaxKeyDepth), true},
+                    LimitCase{"NestedPastTheLimit", NestedHeader(MaxKeyDepth + 1), false},
+                    LimitCase{"KeyNameAtTheLimit", "[HKEY_LOCAL_MACHINE\\" + std::string(MaxKeyNameLength, 'k') + "]", true},
+                    LimitCase{"KeyNamePastTheLimit", "[HKEY_LOCAL_MACHINE\\" + std::string(MaxKeyNameLength + 1, 'k') + "\\x]", false},
+                    LimitCase{"RootNamePastTheLimit", "[" + std::string(MaxKeyNameLength + 1, 'k') + "\\x]", false},
+                    LimitCase{"ValueNameAtTheLimit", "\"" + std::string(MaxValueNameLength, 'v') + "\"=\"\"", true},
+                    LimitCase{"ValueNamePastTheLimit", "\"" + std::string(MaxValueNameLength + 1, 'v') + "\"=\"\"", false}),
+    CaseLabel());
+
+// A file may name a deep key without a header for each ancestor: they exist
+// through it, and writing the file back adds no headers for them.
+TEST(RegistryFileParse, AncestorsExistThroughTheirDescendants)
+{
+    const std::string file = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\A\\B\\C]\r\n\"x\"=\"1\"\r\n\r\n";
+    auto hive = RegistryFile::Parse(file);
+    ASSERT_TRUE(hive);
+    EXPECT_EQ(RegistryFile::Serialize(*hive), file);
+    for (const char* path : {"HKEY_LOCAL_MACHINE", "hkey_local_machine\\a", "HKEY_LOCAL_MACHINE\\A\\b", "HKEY_LOCAL_MACHINE\\A\\B\\C"})
+        EXPECT_TRUE(hive->HasKey(path)) << path;
+    for (const char* path : {"HKEY_LOCAL_MACHINE\\A\\BC", "HKEY_LOCAL_MACHINE\\A\\X", "HKEY_LOCAL_MACHINE\\A\\B\\C\\D", "OTHER"})
+        EXPECT_FALSE(hive->HasKey(path)) << path;
+    EXPECT_FALSE(hive->FindKey("HKEY_LOCAL_MACHINE\\A"));
+
+    // Creating an existing ancestor changes nothing; a new key below one adds
+    // headers for the new levels only.
+    EXPECT_FALSE(hive->CreateKey("HKEY_LOCAL_MACHINE\\a\\b"));
+    EXPECT_TRUE(hive->CreateKey("HKEY_LOCAL_MACHINE\\A\\X\\Y"));
+    // Values given to an ancestor get it a header of its own; a root has none.
+    ASSERT_TRUE(hive->EntryForValues("HKEY_LOCAL_MACHINE\\A"));
+    hive->EntryForValues("HKEY_LOCAL_MACHINE\\A")->SetValue("y", REG_SZ_TYPE, std::string("2\0", 2));
+    EXPECT_FALSE(hive->EntryForValues("HKEY_LOCAL_MACHINE"));
+    EXPECT_FALSE(hive->EntryForValues("HKEY_LOCAL_MACHINE\\Q"));
+    EXPECT_EQ(RegistryFile::Serialize(*hive), "REGEDIT4\r\n\r\n"
+                                              "[HKEY_LOCAL_MACHINE\\A\\B\\C]\r\n\"x\"=\"1\"\r\n\r\n"
+                                              "[HKEY_LOCAL_MACHINE\\A\\X]\r\n\r\n"
+                                              "[HKEY_LOCAL_MACHINE\\A\\X\\Y]\r\n\r\n"
+                                              "[HKEY_LOCAL_MACHINE\\A]\r\n\"y\"=\"2\"\r\n\r\n");
+    EXPECT_EQ(RegistryFile::Parse(RegistryFile::Serialize(*hive)), *hive);
+}
 
 TEST(RegistryFileNames, CompareIgnoringAsciiCaseAndKeepTheFirstSpelling)
 {

@@ -19,7 +19,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -141,18 +143,124 @@ TEST_P(HiveValueType, ComesBackAsWritten)
 INSTANTIATE_TEST_SUITE_P(Samples, HiveValueType, testing::ValuesIn(Samples),
                          CaseLabel());
 
-// A line break in a name would end its line in the file: such names are
-// refused instead of writing a hive that no longer reads back.
-TEST_F(HiveTest, RefusesNamesTheFileCannotHold)
+// A line break in a name would end its line in the file, and a name past the
+// registry's limits would make it unreadable: such names are refused instead
+// of writing a hive that no longer reads back.
+struct RefusedName {
+    const char* label;
+    std::string subKey;  // below SOFTWARE; empty: the value name is refused
+    std::string valueName;
+};
+
+class HiveRefusedName : public HiveTest, public testing::WithParamInterface<RefusedName> {};
+
+TEST_P(HiveRefusedName, LeavesTheFileReadable)
 {
+    const RefusedName& refused = GetParam();
     const RegHandle key = Open(hive, "SOFTWARE");
-    const unsigned char nul = 0;
-    EXPECT_NE(hive.SetValue(key, "two\nlines", REG_SZ_TYPE, &nul, 1), REG_OK);
-    RegHandle child = 0;
-    EXPECT_NE(hive.CreateKey(key, "two\r\nlines", child), REG_OK);
+    if (refused.subKey.empty()) {
+        const unsigned char nul = 0;
+        EXPECT_NE(hive.SetValue(key, refused.valueName, REG_SZ_TYPE, &nul, 1), REG_OK);
+    } else {
+        RegHandle child = 0;
+        EXPECT_NE(hive.CreateKey(key, refused.subKey, child), REG_OK);
+    }
     const auto contents = Contents();
     ASSERT_TRUE(contents);
     EXPECT_EQ(contents->keys, (std::vector<HiveKey>{{"HKEY_LOCAL_MACHINE\\SOFTWARE", {}}}));
+    hive.CloseKey(key);
+}
+
+std::string Nested(std::size_t levels)
+{
+    std::string path = "k";
+    for (std::size_t level = 1; level < levels; ++level)
+        path += "\\k";
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HiveRefusedName,
+    testing::Values(RefusedName{"ValueNameWithALineBreak", "", "two\nlines"},
+                    RefusedName{"ValueNamePastTheLimit", "", std::string(MaxValueNameLength + 1, 'v')},
+                    RefusedName{"KeyNameWithALineBreak", "two\r\nlines", ""},
+                    RefusedName{"KeyNamePastTheLimit", std::string(MaxKeyNameLength + 1, 'k'), ""},
+                    // SOFTWARE is the first level below the root name.
+                    RefusedName{"KeyNestedPastTheLimit", Nested(MaxKeyDepth), ""}),
+    CaseLabel());
+
+// What was read last is kept only while the file is the same one: any change
+// since, by a commit elsewhere or by hand, is read.
+struct FileChange {
+    const char* label;
+    std::function<void(const fs::path& file, const std::string& bytes)> apply;
+};
+
+class HiveChangedFile : public HiveTest, public testing::WithParamInterface<FileChange> {};
+
+TEST_P(HiveChangedFile, IsReadAgain)
+{
+    auto bytes = [](const char* text) {
+        return std::string("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelwork]\r\n\"PCLib\"=\"") + text
+            + "\"\r\n\r\n";
+    };
+    WriteHive(bytes("one"));
+    Texts targets;
+    ASSERT_EQ(Load(targets), "");
+    ASSERT_EQ(targets[5], "one");
+    GetParam().apply(File(), bytes("two"));
+    ASSERT_EQ(Load(targets), "");
+    EXPECT_EQ(targets[5], "two");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HiveChangedFile,
+    testing::Values(FileChange{"ReplacedByRenameWithTheSameSize",
+                               [](const fs::path& file, const std::string& bytes) {
+                                   WriteFileBytes(file.string() + ".new", bytes);
+                                   fs::rename(file.string() + ".new", file);
+                               }},
+                    FileChange{"RewrittenInPlaceLonger",
+                               [](const fs::path& file, const std::string& bytes) {
+                                   WriteFileBytes(file, bytes + "; longer\r\n");
+                               }},
+                    FileChange{"RewrittenInPlaceWithTheSameSizeAtAnotherTime",
+                               [](const fs::path& file, const std::string& bytes) {
+                                   WriteFileBytes(file, bytes);
+                                   fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+                               }},
+                    FileChange{"SavedByAnotherCopy",
+                               [](const fs::path& file, const std::string&) {
+                                   RegistryHive other(file);
+                                   RegHandle key = 0;
+                                   ASSERT_EQ(other.CreateKey(HKEY_LOCAL_MACHINE_HANDLE, "SOFTWARE\\Kestrelwork", key), REG_OK);
+                                   const unsigned char two[] = "two";
+                                   ASSERT_EQ(other.SetValue(key, "PCLib", REG_SZ_TYPE, two, sizeof two), REG_OK);
+                               }}),
+    CaseLabel());
+
+// A change that would take the file past the largest one the hive reads is
+// refused, and the file stays as it was, readable.
+TEST_F(HiveTest, ACommitPastTheSizeCapIsRefused)
+{
+    ASSERT_EQ(Save("old-"), "");
+    const RegHandle key = Open(hive, "SOFTWARE\\Kestrelwork");
+    // A plain string takes as many bytes of the file as its text: the file
+    // ends up a few bytes under the cap.
+    const std::string big = std::string(RegistryHive::MaxFileSize - ReadFileBytes(File()).size() - 100, 'x') + '\0';
+    ASSERT_EQ(hive.SetValue(key, "Big", REG_SZ_TYPE, reinterpret_cast<const unsigned char*>(big.data()),
+                            static_cast<std::uint32_t>(big.size())),
+              REG_OK);
+    const std::string before = ReadFileBytes(File());
+    const std::string more(200, 'y');
+    EXPECT_EQ(hive.SetValue(key, "More", REG_BINARY_TYPE, reinterpret_cast<const unsigned char*>(more.data()),
+                            static_cast<std::uint32_t>(more.size())),
+              1816);  // ERROR_NOT_ENOUGH_QUOTA
+    EXPECT_TRUE(ReadFileBytes(File()) == before);
+    EXPECT_EQ(Entries(Folder()), (std::set<std::string>{"registry.reg", "registry.reg.lock"}));
+    Texts targets;
+    ASSERT_EQ(Load(targets), "");
+    EXPECT_EQ(targets[5], "old-PCLib");
     hive.CloseKey(key);
 }
 

@@ -32,6 +32,8 @@
 #include <unistd.h>
 
 using namespace kw;
+using kw::test::ClickAsTheUser;
+using kw::test::WhileShown;
 
 namespace {
 
@@ -72,37 +74,12 @@ void PutStrings(MemoryRegistry& registry, const QStringList& texts)
                           StringData(texts.at(static_cast<qsizetype>(i))));
 }
 
-// Shows `dialog` modally through `show`, runs `use` while it is shown,
-// closes it with its close command, and returns once `show` has returned.
-void WhileShown(TForm2* dialog, const std::function<void()>& show, const std::function<void()>& use)
-{
-    bool ran = false;
-    QTimer::singleShot(0, dialog, [&] {
-        if (dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
-            use();
-            ran = true;
-        }
-        dialog->close();
-    });
-    show();
-    QVERIFY(ran);
-    QVERIFY(!dialog->isVisible());
-}
-
 // Opens Compiler Options from the main menu, runs `use` while it is shown,
 // closes it, and returns once the menu action, with its reload of the
 // settings, has ended.
 void ThroughTheMenu(const std::function<void()>& use)
 {
     WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, use);
-}
-
-// A click that goes through the window system, so that a window blocked by a
-// modal one would not get it.
-void ClickAsTheUser(QWidget* widget)
-{
-    QWidget* window = widget->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
 }
 
 // Answers the failure reports shown meanwhile with OK and keeps their texts.
@@ -287,7 +264,6 @@ private slots:
     void saveTwiceWritesTheSameValuesAndShowsNothing();
     void emptyFieldIsSavedAsAnEmptyValue();
     void settingBytesComeBackUnlessEdited();
-    void autoConfigModuleDoesNothing();
     void folderPickFillsItsEdit_data();
     void folderPickFillsItsEdit();
     void cancelledPickKeepsTheEdit_data();
@@ -488,7 +464,6 @@ void CompilerOptionsTest::controlPlaces()
         QVERIFY(button->icon().isNull());
     } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
         QCOMPARE(box->title(), caption);
-        QVERIFY(box->findChildren<QWidget*>().isEmpty());
     }
 }
 
@@ -604,18 +579,6 @@ void CompilerOptionsTest::settingBytesComeBackUnlessEdited()
     QVERIFY(registry.OpenKey("SOFTWARE\\Kestrelwork"));
     for (std::size_t i = 0; i < stored.size(); ++i)
         QCOMPARE(registry.ReadString(ToolchainSettingTable[i].name), expected[i]);
-}
-
-void CompilerOptionsTest::autoConfigModuleDoesNothing()
-{
-    ThroughTheMenu([this] {
-        const Hive before = registry_.Contents();
-        const QStringList fields = FieldTexts();
-        QCOMPARE(ReportsDuring([] { ClickAsTheUser(Form2->SpeedButton9); }), QStringList());
-        QVERIFY(registry_.Contents() == before);
-        QCOMPARE(FieldTexts(), fields);
-        QVERIFY(Form2->isVisible());
-    });
 }
 
 void CompilerOptionsTest::folderPickFillsItsEdit_data()

@@ -7,13 +7,16 @@
 #include "platform/qt/Application.h"
 #include "tests/support/DialogAnswers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMetaMethod>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 namespace kw::test {
 
@@ -82,6 +85,31 @@ inline void StartAsTheProgramDoes()
 inline QString ToQString(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
+}
+
+// Shows `form` modally through `show`, runs `use` while it is shown,
+// closes it with its close command, and returns once `show` has returned.
+inline void WhileShown(TForm* form, const std::function<void()>& show, const std::function<void()>& use)
+{
+    bool ran = false;
+    QTimer::singleShot(0, form, [&] {
+        if (form->isVisible() && QApplication::activeModalWidget() == form) {
+            use();
+            ran = true;
+        }
+        form->close();
+    });
+    show();
+    QVERIFY(ran);
+    QVERIFY(!form->isVisible());
+}
+
+// A click that goes through the window system, so that a window blocked by a
+// modal one would not get it.
+inline void ClickAsTheUser(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, widget->rect().center()));
 }
 
 // Types the file's name into the Open dialog, as a user would.

@@ -6,6 +6,7 @@
 #include "build/BuildScript.h"
 #include "platform/core/ProcessStart.h"
 #include "tests/support/TempFolder.h"
+#include "tests/windows/ThisProgramsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@ namespace kw::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ThisProgramsFolder()
-{
-    char self[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, self, sizeof self);
-    return fs::path(std::string(self, length)).parent_path();
-}
 
 // What the probe wrote once it has run; nullopt when it has not within the time.
 std::optional<std::vector<std::string>> WaitForReport(const fs::path& report)
