@@ -8,6 +8,8 @@
 
 #include "platform/qt/Fonts.h"
 
+#include <QStringList>
+
 namespace kw {
 
 const QFont::StyleStrategy SystemFontStrategy = QFont::ForceOutline;
@@ -15,7 +17,7 @@ const QFont::StyleStrategy SystemFontStrategy = QFont::ForceOutline;
 void LoadSystemFonts()
 {
     QFont::insertSubstitutions(QString::fromLatin1(MsSansSerif),
-                               {QStringLiteral("Microsoft Sans Serif"), QString::fromLatin1(Tahoma)});
+                               QStringList{QStringLiteral("Microsoft Sans Serif"), QString::fromLatin1(Tahoma)});
 }
 
 } // namespace kw
