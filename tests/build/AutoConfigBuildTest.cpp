@@ -111,8 +111,8 @@ void AutoConfigBuildTest::AutoConfigAndSave(TTabSheet* page, ToolchainTarget tar
 
     DialogAnswers answers;
     if (listed) {
-        answers.Handle([](QWidget* window) {
-            ClickAsTheUser(qobject_cast<ToolchainPickDialog*>(window)->Buttons->button(QDialogButtonBox::Ok));
+        answers.HandleWindowOf<ToolchainPickDialog>([](ToolchainPickDialog* list) {
+            ClickAsTheUser(list->Buttons->button(QDialogButtonBox::Ok));
         });
     }
     WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [&] {

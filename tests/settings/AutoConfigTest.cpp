@@ -135,9 +135,7 @@ struct ListSeen {
 // it when `row` is negative.
 void PickFromList(DialogAnswers& answers, ListSeen& seen, int row)
 {
-    answers.Handle([&seen, row](QWidget* window) {
-        auto* dialog = qobject_cast<ToolchainPickDialog*>(window);
-        QVERIFY(dialog);
+    answers.HandleWindowOf<ToolchainPickDialog>([&seen, row](ToolchainPickDialog* dialog) {
         for (int i = 0; i < dialog->List->topLevelItemCount(); ++i) {
             QStringList columns;
             for (int column = 0; column < 4; ++column)

@@ -40,6 +40,15 @@ public:
     void PressOkOnMessageBox(std::function<void()> whileShown = {});
     // The next modal window, whatever it is: `act` gets it and must close it.
     void Handle(std::function<void(QWidget*)> act);
+    // The next modal window of class W. Needed where another modal window
+    // (a dialog shown from the menu) opens first and must be left alone: the
+    // poll may meet that one before the test has used it.
+    template <class W>
+    void HandleWindowOf(std::function<void(W*)> act)
+    {
+        Answer([](QWidget* window) { return qobject_cast<W*>(window) != nullptr; },
+               [act = std::move(act)](QWidget* window) { act(qobject_cast<W*>(window)); });
+    }
 
     const std::vector<MessageBoxSeen>& MessageBoxes() const { return messageBoxes_; }
     // Dialogs that opened with no answer waiting for them (they were closed).
