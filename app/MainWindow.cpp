@@ -61,7 +61,7 @@ QFont LogPanelFont()
 {
     QFont font = VclFont(Tahoma);
     font.setFixedPitch(true);
-    font.setStyleHint(QFont::TypeWriter);
+    font.setStyleHint(QFont::TypeWriter, font.styleStrategy());
     for (int pixels = 9; pixels <= 15; ++pixels) {
         font.setPixelSize(pixels);
         if (QFontMetrics(font).height() >= 15)

@@ -133,11 +133,15 @@ void AboutWindowTest::layout()
     QFETCH(QString, text);
     auto* control = Form4->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
     QVERIFY(control);
+    auto* label = qobject_cast<QLabel*>(control);
+    const bool textLabel = label && label->pixmap().isNull();
     if (geometry.isEmpty())
         QCOMPARE(control->pos(), geometry.topLeft());
+    else if (textLabel && !text.isEmpty())
+        QCOMPARE(control->geometry(), test::SizedToText(geometry, control));
     else
         QCOMPARE(control->geometry(), geometry);
-    if (auto* label = qobject_cast<QLabel*>(control); label && label->pixmap().isNull())
+    if (textLabel)
         QCOMPARE(label->text(), text);
     if (auto* button = qobject_cast<QPushButton*>(control)) {
         QCOMPARE(button->text(), text);

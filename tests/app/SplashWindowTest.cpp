@@ -14,15 +14,44 @@
 #include <QTest>
 
 #include <optional>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace kw;
 
 namespace {
 
+// The shape the splash is cut to: Windows keeps it with the window's
+// handle; elsewhere it is the widget's mask.
+QRegion SplashRegion()
+{
+#ifdef _WIN32
+    QRegion shape;
+    const HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetWindowRgn(reinterpret_cast<HWND>(Form5->winId()), region) != ERROR) {
+        std::vector<char> data(::GetRegionData(region, 0, nullptr));
+        auto* rects = reinterpret_cast<RGNDATA*>(data.data());
+        if (!data.empty() && ::GetRegionData(region, static_cast<DWORD>(data.size()), rects)) {
+            const auto* rect = reinterpret_cast<const RECT*>(rects->Buffer);
+            for (DWORD i = 0; i < rects->rdh.nCount; ++i)
+                shape += QRect(rect[i].left, rect[i].top, rect[i].right - rect[i].left, rect[i].bottom - rect[i].top);
+        }
+    }
+    ::DeleteObject(region);
+    return shape;
+#else
+    return Form5->mask();
+#endif
+}
+
 struct Tick {
     qint64 at;
     bool splashVisible;
     QStringList windowsOnScreen;
+    QRegion splashShape;  // while the splash is up: closed, it has no window
 };
 
 QStringList WindowsOnScreen()
@@ -58,7 +87,7 @@ protected:
         if (Form5 && receiver == Form5 && event->type() == QEvent::Hide && !splashHidden)
             splashHidden = now;
         if (Form5 && receiver == Form5->Timer1 && event->type() == QEvent::Timer)
-            ticks.push_back({now, Form5->isVisible(), WindowsOnScreen()});
+            ticks.push_back({now, Form5->isVisible(), WindowsOnScreen(), SplashRegion()});
         if (Form1 && receiver == Form1 && event->type() == QEvent::Show && !mainWindowShown) {
             mainWindowShown = now;
             // The start-up is over: leave the program's event loop the usual way.
@@ -150,19 +179,28 @@ void SplashWindowTest::cornersAreCutAlongQuarterEllipses()
     // Pixels cut from each row at a corner of a 25 x 25 corner ellipse, from
     // the outer row inwards; the rows below keep their full width.
     const int cut[] = {9, 7, 5, 4, 3, 2, 2, 1, 1};
-    const QRegion mask = Form5->mask();
-    QCOMPARE(mask.boundingRect(), QRect(0, 0, 465, 122));
+    QVERIFY(!recorder_.ticks.empty());
+    const QRegion mask = recorder_.ticks.front().splashShape;
+#ifdef _WIN32
+    // The system's round-rectangle region leaves out the right column and the
+    // bottom row of the rectangle it is given.
+    const QRect shape(0, 0, 464, 121);
+#else
+    const QRect shape(0, 0, 465, 122);
+#endif
+    QCOMPARE(mask.boundingRect(), shape);
     for (int row = 0; row < 13; ++row) {
         const int inset = row < int(std::size(cut)) ? cut[row] : 0;
         for (int x = 0; x < 14; ++x) {
             const bool inside = x >= inset;
             // The four corners mirror each other.
-            for (QPoint pixel : {QPoint(x, row), QPoint(464 - x, row), QPoint(x, 121 - row), QPoint(464 - x, 121 - row)})
+            const int right = shape.right() - x, bottom = shape.bottom() - row;
+            for (QPoint pixel : {QPoint(x, row), QPoint(right, row), QPoint(x, bottom), QPoint(right, bottom)})
                 QVERIFY2(mask.contains(pixel) == inside, qPrintable(QStringLiteral("%1,%2").arg(pixel.x()).arg(pixel.y())));
         }
     }
     // Between the corners, every pixel of the window is inside.
-    const QRegion edges = QRegion(14, 0, 465 - 28, 122) + QRegion(0, 14, 465, 122 - 28);
+    const QRegion edges = QRegion(shape.adjusted(14, 0, -14, 0)) + QRegion(shape.adjusted(0, 14, 0, -14));
     QCOMPARE(mask.intersected(edges), edges);
 }
 
@@ -200,7 +238,7 @@ void SplashWindowTest::layout()
     QVERIFY(Form5->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(Form5->Image1->geometry(), QRect(0, 0, 465, 121));
     QCOMPARE(Form5->Image1->pixmap().size(), QSize(468, 121));
-    QCOMPARE(Form5->Label1->geometry(), QRect(48, 80, 142, 13));  // sized to its text
+    QCOMPARE(Form5->Label1->geometry(), test::SizedToText(QRect(48, 80, 142, 13), Form5->Label1));
     QCOMPARE(Form5->Label1->text(), QStringLiteral("ver: 0.01a [ build 18.09.2007 ]"));
     QCOMPARE(Form5->Label1->font().pixelSize(), 11);
     QCOMPARE(Form5->Label1->font().family(), QStringLiteral("MS Sans Serif"));

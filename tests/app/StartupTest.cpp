@@ -8,7 +8,6 @@
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
 #include "platform/core/RegistryFile.h"
-#include "platform/posix/RegistryHive.h"
 #include "platform/qt/Application.h"
 #include "settings/CompilerOptionsDialog.h"
 #include "settings/EditorOptionsDialog.h"
@@ -23,7 +22,13 @@
 #include <set>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "platform/posix/RegistryHive.h"
+
 #include <sys/stat.h>
+#endif
 
 using namespace kw;
 
@@ -34,13 +39,16 @@ private slots:
     void init();
     void firstStartCreatesTheKeyAndAsksNothing();
     void aValueOfAnotherTypeIsReportedAfterTheSplash();
+#ifndef _WIN32
     // Each needs a start-up of its own, so each is a slot of its own.
     void aFifoAtTheHivesPlaceIsNotRead();
     void aLinkToAnEndlessDeviceIsNotRead();
     void aKeyNestedPastTheLimitMakesTheFileUnreadable();
     void aFileOverTheSizeCapIsNotRead();
+#endif
 
 private:
+#ifndef _WIN32
     std::filesystem::path Folder() const { return config_->Path() / "kestrelwork"; }
     std::filesystem::path HiveFile() const { return Folder() / "registry.reg"; }
     // The twelve settings as a readable file would give them.
@@ -49,6 +57,7 @@ private:
     // at the hive's place is left as it was, with nothing new beside it but
     // the lock that commits take.
     void StartsAsWithoutAHive(const std::function<void()>& checkLeftAsItWas);
+#endif
 
     std::unique_ptr<test::TempFolder> config_;
 };
@@ -56,18 +65,61 @@ private:
 void StartupTest::init()
 {
     config_ = std::make_unique<test::TempFolder>();
+#ifndef _WIN32
     ::setenv("XDG_CONFIG_HOME", config_->Path().c_str(), 1);
+#endif
 }
+
+namespace {
+
+#ifdef _WIN32
+// Windows keeps the key in its own registry: Wine's, under Wine.
+bool ProgramKeyExists()
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrelwork", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+// The values of a key that an older program or the user left behind.
+bool StoreValues(const std::vector<std::pair<const char*, std::string>>& strings, const char* dwordName)
+{
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrelwork", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
+        return false;
+    bool stored = true;
+    for (const auto& [name, value] : strings)
+        stored = stored && ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                            static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+    const DWORD number = 42;
+    stored = stored && ::RegSetValueExA(key, dwordName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                                        sizeof number) == ERROR_SUCCESS;
+    ::RegCloseKey(key);
+    return stored;
+}
+#endif
+
+} // namespace
 
 void StartupTest::firstStartCreatesTheKeyAndAsksNothing()
 {
+#ifdef _WIN32
+    QVERIFY(!ProgramKeyExists());
+#endif
     test::DialogAnswers answers;
     test::StartAsTheProgramDoes();
     QVERIFY(answers.Unexpected().isEmpty());
     for (const auto& setting : ToolchainSettingTable)
         QVERIFY((ToolchainSettings.*setting.field).empty());
+#ifdef _WIN32
+    QVERIFY(ProgramKeyExists());
+#else
     const std::string hive = test::ReadFileBytes(config_->Path() / "kestrelwork" / "registry.reg");
     QVERIFY2(hive.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelwork]\r\n") != std::string::npos, hive.c_str());
+#endif
     // Every start shows the first item of each selector.
     QCOMPARE(Form1->ComboBox1->currentText(), QStringLiteral("PC Release [ Testing ]"));
     QCOMPARE(Form1->ComboBox2->currentText(), QStringLiteral("Compilation CPP"));
@@ -75,11 +127,15 @@ void StartupTest::firstStartCreatesTheKeyAndAsksNothing()
 
 void StartupTest::aValueOfAnotherTypeIsReportedAfterTheSplash()
 {
+#ifdef _WIN32
+    QVERIFY(StoreValues({{"PCCompiler", "C:\\gcc"}, {"PCLSwitches", "-s"}, {"GP2XLib", "C:\\arm\\lib"}}, "PCInclude"));
+#else
     std::filesystem::create_directories(config_->Path() / "kestrelwork");
     test::WriteFileBytes(config_->Path() / "kestrelwork" / "registry.reg",
                          "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelwork]\r\n"
                          "\"PCCompiler\"=\"C:\\\\gcc\"\r\n\"PCLSwitches\"=\"-s\"\r\n"
                          "\"PCInclude\"=dword:0000002a\r\n\"GP2XLib\"=\"C:\\\\arm\\\\lib\"\r\n\r\n");
+#endif
     struct Seen {
         bool splashClosed = false, editorOptionsMade = false, aboutMade = false, mainShown = false;
     };
@@ -114,6 +170,7 @@ void StartupTest::aValueOfAnotherTypeIsReportedAfterTheSplash()
     QCOMPARE(Form1->Memo1->Lines().constLast(), QStringLiteral("works"));
 }
 
+#ifndef _WIN32
 std::string StartupTest::WithTheTwelveSettings(const std::string& more)
 {
     std::string file = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelwork]\r\n";
@@ -182,6 +239,8 @@ void StartupTest::aFileOverTheSizeCapIsNotRead()
     test::WriteFileBytes(HiveFile(), original);
     StartsAsWithoutAHive([this, &original] { QVERIFY(test::ReadFileBytes(HiveFile()) == original); });
 }
+
+#endif
 
 KW_PROCESS_PER_SLOT_TEST_MAIN(StartupTest)
 

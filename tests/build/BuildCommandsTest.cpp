@@ -11,10 +11,16 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowTest.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
 #include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace kw;
 using kw::test::ToQString;
@@ -160,13 +166,16 @@ void BuildCommandsTest::failingSteps_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("log");
     const QString denied = QStringLiteral("File access denied.");
-    const QString full = QStringLiteral("I/O error 112.");
     QTest::newRow("Compile, save fails") << false << "save" << "" << QStringList{Saving};
     QTest::newRow("Compile and Run, save fails") << true << "save" << "" << QStringList{Saving};
     QTest::newRow("Compile, script denied") << false << "folder" << denied << QStringList{Saving, Compiling};
     QTest::newRow("Compile and Run, script denied") << true << "folder" << denied << QStringList{Saving, Compiling, SeeLog};
+#ifndef _WIN32
+    // Windows has no full device to point the script at.
+    const QString full = QStringLiteral("I/O error 112.");
     QTest::newRow("Compile, disk full") << false << "full" << full << QStringList{Saving, Compiling};
     QTest::newRow("Compile and Run, disk full") << true << "full" << full << QStringList{Saving, Compiling, SeeLog};
+#endif
 }
 
 void BuildCommandsTest::failingSteps()
@@ -182,7 +191,12 @@ void BuildCommandsTest::failingSteps()
         // The folder to save in does not exist.
         const auto target = *folder_ / "missing" / "b.c";
         answers.TypeFileName(ToQString(target));
-        message = QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(ToQString(target));
+#ifdef _WIN32
+        const int missingFolder = ERROR_PATH_NOT_FOUND;
+#else
+        const int missingFolder = ENOENT;
+#endif
+        message = QStringLiteral("Cannot create file \"%1\". %2").arg(ToQString(target), test::ErrorReportEnd(missingFolder));
     } else {
         answers.CancelFileDialog();
         if (obstacle == QLatin1String("folder"))
@@ -203,6 +217,9 @@ void BuildCommandsTest::failingSteps()
 
 void BuildCommandsTest::unusableSourceNameStopsBeforeTheScript()
 {
+#ifdef _WIN32
+    QSKIP("Windows allows no line break in a file name");
+#endif
     const auto odd = *folder_ / "two\nlines.c";
     WriteFileBytes(odd, "int x;\n");
     OpenInEditor(odd);
@@ -221,6 +238,55 @@ void BuildCommandsTest::unusableSourceNameStopsBeforeTheScript()
     QCOMPARE(starter_.Calls().size(), starts);
 }
 
+#ifdef _WIN32
+// The program writes the script and WinExec starts it in the system's own
+// command interpreter, whose compile line runs a probe in place of g++.
+void BuildCommandsTest::mainJobForReal()
+{
+    const auto bin = *folder_ / "bin";
+    std::filesystem::create_directory(bin);
+    const std::filesystem::path tests = QCoreApplication::applicationDirPath().toStdString();
+    std::filesystem::copy_file(tests / "kw_argument_probe.exe", bin / "g++.exe");
+    ToolchainSettings = TToolchainSettings{};
+    ToolchainSettings.PCCompiler = bin.string();
+    const auto source = *folder_ / "hello.cpp";
+    WriteFileBytes(source, "int main() {}\n");
+    OpenInEditor(source);
+    // The program has no console; the test gives its own up, so that the
+    // script gets a new one as it does when the program starts it.
+    ::FreeConsole();
+    {
+        useStarter_.reset();  // the system's own starter from here
+        DialogAnswers answers;
+        answers.CancelFileDialog();
+        Form1->SpeedButton8->click();
+        QVERIFY(answers.AllAnswered());
+        useStarter_ = std::make_unique<ScopedOverride<ProcessStarter>>(starter_);
+    }
+    // The probe writes how it was started: the process that started it, its
+    // console, then its arguments.
+    const auto report = bin / "g++.exe.args";
+    QVERIFY2(QTest::qWaitFor([&] { return std::filesystem::exists(report); }, 60000), "the compile line did not run");
+    QStringList lines = QString::fromStdString(ReadFileBytes(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 4);
+    QCOMPARE(lines[2], QStringLiteral("-o%1.exe").arg(ToQString(source)));
+    QCOMPARE(lines[3], ToQString(source));
+    QCOMPARE(lines[1], QStringLiteral("console window"));
+
+    // The interpreter waits at the script's pause: it is cmd.exe, and the
+    // test ends it.
+    const HANDLE interpreter = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE,
+                                             static_cast<DWORD>(lines[0].toULong()));
+    QVERIFY(interpreter);
+    char image[MAX_PATH];
+    DWORD size = sizeof image;
+    const bool named = ::QueryFullProcessImageNameA(interpreter, 0, image, &size);
+    ::TerminateProcess(interpreter, 0);
+    ::CloseHandle(interpreter);
+    QVERIFY(named);
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(image, int(size))).fileName().toLower(), QStringLiteral("cmd.exe"));
+}
+#else
 void BuildCommandsTest::mainJobForReal()
 {
     const QString interpreter = QCoreApplication::applicationDirPath() + QStringLiteral("/kestrelwork-cmd");
@@ -266,6 +332,8 @@ void BuildCommandsTest::mainJobForReal()
     QVERIFY2(console.contains(QStringLiteral("error")), qPrintable(console));
     QVERIFY2(console.contains(QStringLiteral("Hello from the GP2X desk")), qPrintable(console));
 }
+
+#endif
 
 KW_WINDOW_TEST_MAIN(BuildCommandsTest)
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,9 +20,16 @@
 #include <QTextLayout>
 #include <QTextCursor>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 using namespace kw;
 using kw::test::ToQString;
@@ -37,6 +45,7 @@ QString EditorText()
     return Form1->RichEdit1->toPlainText();
 }
 
+#ifndef _WIN32
 // While alive, file permissions are checked as an ordinary user's, so that
 // a read-only file stops a write even when the tests run as root.
 class ScopedOrdinaryUser {
@@ -55,6 +64,7 @@ public:
 private:
     bool active_;
 };
+#endif
 
 const char* const FormattedRtf =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}{\\colortbl;\\red255\\green0\\blue0;}\n"
@@ -234,7 +244,7 @@ void FileCommandsTest::dialogsStartFromTheirLastName()
         DialogAnswers answers;
         answers.Handle([&](QWidget* window) {
             auto* fileDialog = qobject_cast<QFileDialog*>(window);
-            shownFolder = fileDialog->directory().absolutePath();
+            shownFolder = QDir::toNativeSeparators(fileDialog->directory().absolutePath());
             shownName = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
             fileDialog->reject();
         });
@@ -251,7 +261,7 @@ void FileCommandsTest::aNameTooLongForTheDialogCountsAsCancelled()
     const std::string before = CurrentSourcePath();
     const QString text = EditorText();
     // 259 bytes fit the dialog's 260-byte buffer with its terminating zero; 260 do not.
-    const std::string prefix = folder_->Path().string() + "/";
+    const std::string prefix = folder_->Path().string() + char(std::filesystem::path::preferred_separator);
     const auto named = [&](std::size_t bytes) { return prefix + std::string(bytes - prefix.size(), 'n'); };
     const std::string fits = named(259);
     const std::string tooLong = named(260);
@@ -419,7 +429,17 @@ void FileCommandsTest::failures()
     Form1->RichEdit1->setPlainText(QStringLiteral("kept text"));
     // A typed name of a file that does not exist: the source names it all the
     // same. The report shows the name as it is, markup and all.
+#ifdef _WIN32
+    // Windows allows no angle brackets in a name; entities make markup too.
+    const auto missing = *folder_ / "missing &lt;b&gt;x&amp;y.c";
+    // A read-only file stops every writer there.
+    const QString noSuchFile = test::ErrorReportEnd(ERROR_FILE_NOT_FOUND);
+    const QString denied = test::ErrorReportEnd(ERROR_ACCESS_DENIED);
+#else
     const auto missing = *folder_ / "missing <b>x&lt;y.c";
+    const QString noSuchFile = test::ErrorReportEnd(ENOENT);
+    const QString denied = test::ErrorReportEnd(EACCES);
+#endif
     {
         DialogAnswers answers;
         answers.TypeFileName(ToQString(missing));
@@ -427,28 +447,34 @@ void FileCommandsTest::failures()
         Form1->SpeedButton2->click();
         QVERIFY(answers.AllAnswered());
         QCOMPARE(answers.MessageBoxes().at(0).text,
-                 QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(ToQString(missing)));
+                 QStringLiteral("Cannot open file \"%1\". %2").arg(ToQString(missing), noSuchFile));
         QVERIFY(answers.MessageBoxes().at(0).plainText);
     }
     QCOMPARE(QString::fromStdString(CurrentSourcePath()), ToQString(missing));
     QCOMPARE(EditorText(), QStringLiteral("kept text"));
 
     // Saving over a read-only file.
+#ifdef _WIN32
+    const auto locked = *folder_ / "locked&lt;i&gt;.c";
+#else
     const auto locked = *folder_ / "locked&lt;<i>.c";
+#endif
     WriteFileBytes(locked, "old\r\n");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                              std::filesystem::perms::others_read);
     {
+#ifndef _WIN32
         ScopedOrdinaryUser ordinary;
         if (::faccessat(AT_FDCWD, locked.c_str(), W_OK, AT_EACCESS) == 0)
             QSKIP("cannot act as an ordinary user here");
+#endif
         DialogAnswers answers;
         answers.TypeFileName(ToQString(locked));
         answers.PressOkOnMessageBox();
         Form1->SpeedButton3->click();
         QVERIFY(answers.AllAnswered());
         QCOMPARE(answers.MessageBoxes().at(0).text,
-                 QStringLiteral("Cannot create file \"%1\". Permission denied.").arg(ToQString(locked)));
+                 QStringLiteral("Cannot create file \"%1\". %2").arg(ToQString(locked), denied));
         QVERIFY(answers.MessageBoxes().at(0).plainText);
     }
     QCOMPARE(ReadFileBytes(locked), std::string("old\r\n"));

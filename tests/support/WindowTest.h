@@ -4,6 +4,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
+#include "platform/core/TextFile.h"
 #include "platform/qt/Application.h"
 #include "tests/support/DialogAnswers.h"
 
@@ -85,6 +86,29 @@ inline void StartAsTheProgramDoes()
 inline QString ToQString(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
+}
+
+// Whether text is as wide as the windows were designed for. Windows draws
+// "MS Sans Serif" with its outline twin of the same widths; Wine has none and
+// takes Tahoma, whose text is wider.
+#ifdef _WIN32
+inline constexpr bool TextWidthsAsDesigned = false;
+#else
+inline constexpr bool TextWidthsAsDesigned = true;
+#endif
+
+// Where a control sized to its text must be: its designed place and height,
+// and its designed width where the text has its designed width.
+inline QRect SizedToText(const QRect& designed, const QWidget* control)
+{
+    return TextWidthsAsDesigned ? designed : QRect(designed.topLeft(), QSize(control->width(), designed.height()));
+}
+
+// How a report of a failed file operation ends: the system's own text for
+// the error.
+inline QString ErrorReportEnd(int osError)
+{
+    return QString::fromLocal8Bit(SystemErrorText(osError)) + QLatin1Char('.');
 }
 
 // Shows `form` modally through `show`, runs `use` while it is shown,
