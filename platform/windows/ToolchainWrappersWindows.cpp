@@ -1,11 +1,13 @@
 // On Windows the build script calls "...\arm-linux-g++.exe", so a wrapper
-// must be a program: a copy of our small forwarding program, which reads
-// the real program's path from a file beside it ("<wrapper>.target") and
-// runs it with the wrapper's own command line.
+// must be a program: a copy of our small forwarding program, kept inside
+// this one, which reads the real program's path from a file beside it
+// ("<wrapper>.target") and runs it with the wrapper's own command line.
 
 #include "platform/core/ToolchainWrappers.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/TextFile.h"
+#include "platform/windows/ForwarderProgram.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -20,34 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* ForwarderName = "kestrelwork-forward.exe";
-
-std::string SystemText(DWORD error)
-{
-    char* buffer = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = length ? std::string(buffer, length) : "Error " + std::to_string(error);
-    ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text;
-}
-
 [[noreturn]] void Fail(const char* what, const fs::path& path, DWORD error)
 {
-    throw Exception(std::string("Cannot create ") + what + " \"" + path.string() + "\". " + SystemText(error));
-}
-
-// The forwarding program lies beside the running program.
-fs::path Forwarder()
-{
-    char self[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, self, sizeof self);
-    if (length == 0 || length == sizeof self)
-        return ForwarderName;
-    return fs::path(std::string(self, length)).parent_path() / ForwarderName;
+    throw Exception(std::string("Cannot create ") + what + " \"" + path.string() + "\". " +
+                    SystemErrorText(static_cast<int>(error)));
 }
 
 fs::path ProgramFile(const fs::path& folder, const WrappedProgram& program)
@@ -68,12 +46,13 @@ std::optional<std::string> FileText(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteTarget(const fs::path& file, const fs::path& realProgram)
+// Writes a file whole under a name of its own first, then puts it in place.
+void WriteWhole(const fs::path& file, std::string_view bytes)
 {
     const fs::path part = file.string() + ".part";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << realProgram.string();
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out.flush())
             Fail("file", file, ERROR_WRITE_FAULT);
     }
@@ -109,13 +88,10 @@ void WriteToolchainWrappers(const fs::path& folder, const std::vector<WrappedPro
     fs::create_directories(folder, error);
     if (error)
         Fail("folder", folder, static_cast<DWORD>(error.value()));
-    const fs::path forwarder = Forwarder();
     for (const WrappedProgram& program : programs) {
         // The target first: a wrapper never starts without knowing where to go.
-        WriteTarget(TargetFile(folder, program), program.realProgram);
-        const fs::path file = ProgramFile(folder, program);
-        if (!::CopyFileA(forwarder.string().c_str(), file.string().c_str(), FALSE))
-            Fail("file", file, ::GetLastError());
+        WriteWhole(TargetFile(folder, program), program.realProgram.string());
+        WriteWhole(ProgramFile(folder, program), ForwarderProgram());
     }
 }
 
