@@ -463,7 +463,10 @@ void FileCommandsTest::failures()
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                              std::filesystem::perms::others_read);
     {
-#ifndef _WIN32
+#ifdef _WIN32
+        if (!test::ReadOnlyStopsWriters(folder_->Path()))
+            QSKIP("run as the Unix root, Wine writes read-only files");
+#else
         ScopedOrdinaryUser ordinary;
         if (::faccessat(AT_FDCWD, locked.c_str(), W_OK, AT_EACCESS) == 0)
             QSKIP("cannot act as an ordinary user here");

@@ -6,6 +6,10 @@
 #include <random>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace kw::test {
 
 TempFolder::TempFolder()
@@ -61,5 +65,21 @@ ScopedCurrentDirectory::~ScopedCurrentDirectory()
     std::error_code ignored;
     std::filesystem::current_path(previous_, ignored);
 }
+
+#ifdef _WIN32
+bool ReadOnlyStopsWriters(const std::filesystem::path& folder)
+{
+    const std::string probe = (folder / "read-only probe").string();
+    WriteFileBytes(probe, "x");
+    ::SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_READONLY);
+    const HANDLE writer = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool stopped = writer == INVALID_HANDLE_VALUE;
+    if (!stopped)
+        ::CloseHandle(writer);
+    ::SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(probe.c_str());
+    return stopped;
+}
+#endif
 
 } // namespace kw::test

@@ -24,6 +24,13 @@ private:
 std::string ReadFileBytes(const std::filesystem::path& file);
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
+#ifdef _WIN32
+// Whether a read-only file stops a writer in `folder`. Wine started by the
+// Unix root writes read-only files as root may: the test sessions hand their
+// programs to an ordinary user only where that user can reach them.
+bool ReadOnlyStopsWriters(const std::filesystem::path& folder);
+#endif
+
 // Changes the current directory for the lifetime of the object.
 class ScopedCurrentDirectory {
 public:

@@ -92,6 +92,8 @@ TEST_F(SourceFileSharingTest, AFileThatAnotherProgramReadsWithoutSharingWritesCa
 
 TEST_F(SourceFileSharingTest, AReadOnlyFileIsNotReplaced)
 {
+    if (!ReadOnlyStopsWriters(file_.parent_path()))
+        GTEST_SKIP() << "run as the Unix root, Wine writes read-only files";
     ASSERT_TRUE(::SetFileAttributesA(file_.string().c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(FailureOf([&] { WriteSourceFile(file_.string(), "new"); }),
               Expected("create", file_, ERROR_ACCESS_DENIED));
