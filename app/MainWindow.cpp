@@ -90,6 +90,8 @@ TForm1::TForm1()
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    CreateEditorMenu();
+    CreateStatusPanels();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -153,8 +155,7 @@ void TForm1::CreateToolBar()
 
 void TForm1::CreateMainMenu()
 {
-    // The editor's pop-up menu has no entries, so a right click there offers nothing.
-    PopupMenu1 = Named(new TPopupMenu(this), "PopupMenu1");
+    PopupMenu1 = Named(new TPopupMenu(this), "PopupMenu1", "Editor menu");
     PopupMenu2 = Named(new TPopupMenu(this), "PopupMenu2", "Main menu");
     EnviromentOptions1 = MenuItem(PopupMenu2, "EnviromentOptions1", "Enviroment Options");
     EditorOptions1 = MenuItem(PopupMenu2, "EditorOptions1", "Editor Options");
@@ -167,6 +168,22 @@ void TForm1::CreateMainMenu()
     About1 = MenuItem(PopupMenu2, "About1", "-");
     ExitKestrelwork1 = MenuItem(PopupMenu2, "ExitKestrelwork1", "Exit Kestrelwork");
     Image1->SetPopupMenu(PopupMenu2);
+}
+
+// What a right click in the text offers. No entry shows a shortcut key: the
+// window defines none, and the editing control's own keys are the platform's.
+void TForm1::CreateEditorMenu()
+{
+    Undo1 = MenuItem(PopupMenu1, "Undo1", "Undo");
+    Redo1 = MenuItem(PopupMenu1, "Redo1", "Redo");
+    N2 = MenuItem(PopupMenu1, "N2", "-");
+    Cut1 = MenuItem(PopupMenu1, "Cut1", "Cut");
+    Copy1 = MenuItem(PopupMenu1, "Copy1", "Copy");
+    Paste1 = MenuItem(PopupMenu1, "Paste1", "Paste");
+    Delete1 = MenuItem(PopupMenu1, "Delete1", "Delete");
+    N3 = MenuItem(PopupMenu1, "N3", "-");
+    SelectAll1 = MenuItem(PopupMenu1, "SelectAll1", "Select All");
+    RichEdit1->SetPopupMenu(PopupMenu1);
 }
 
 void TForm1::CreateEditorAndLog()
@@ -199,6 +216,20 @@ void TForm1::ConnectHandlers()
     ConnectHandler(EditorOptions1, &QAction::triggered, this, &TForm1::EditorOptions1Click);
     ConnectHandler(About2, &QAction::triggered, this, &TForm1::About2Click);
     ConnectHandler(ExitKestrelwork1, &QAction::triggered, this, &TForm1::ExitKestrelwork1Click);
+    ConnectHandler(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    ConnectHandler(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
+    ConnectHandler(Undo1, &QAction::triggered, this, &TForm1::Undo1Click);
+    ConnectHandler(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
+    ConnectHandler(Cut1, &QAction::triggered, this, &TForm1::Cut1Click);
+    ConnectHandler(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
+    ConnectHandler(Paste1, &QAction::triggered, this, &TForm1::Paste1Click);
+    ConnectHandler(Delete1, &QAction::triggered, this, &TForm1::Delete1Click);
+    ConnectHandler(SelectAll1, &QAction::triggered, this, &TForm1::SelectAll1Click);
+    ConnectHandler(RichEdit1, &QTextEdit::cursorPositionChanged, this, &TForm1::RichEdit1SelectionChange);
+    ConnectHandler(RichEdit1, &TRichEdit::ModifiedChanged, this, &TForm1::RichEdit1Change);
+    ConnectHandler(OnlineCPPTutorial1, &QAction::triggered, this, &TForm1::OnlineCPPTutorial1Click);
+    ConnectHandler(OnlineSDLGP2XTutorial1, &QAction::triggered, this, &TForm1::OnlineSDLGP2XTutorial1Click);
+    ConnectHandler(OnlineSDLGP2XTutorial2, &QAction::triggered, this, &TForm1::OnlineSDLGP2XTutorial2Click);
 }
 
 void TForm1::FormCreate(TObject*)

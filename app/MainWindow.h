@@ -75,6 +75,43 @@ public:
     void ExitKestrelwork1Click(TObject* Sender);
     void SpeedButton9Click(TObject* Sender);
 
+    // The New button and the editor's pop-up menu, with the other editor
+    // commands in editor/; the two build commands are in build/.
+    void SpeedButton1Click(TObject* Sender);
+    void PopupMenu1Popup(TObject* Sender);
+    void Undo1Click(TObject* Sender);
+    void Redo1Click(TObject* Sender);
+    void Cut1Click(TObject* Sender);
+    void Copy1Click(TObject* Sender);
+    void Paste1Click(TObject* Sender);
+    void Delete1Click(TObject* Sender);
+    void SelectAll1Click(TObject* Sender);
+    // The status bar's panels follow the editor (StatusBarPanels.cpp).
+    void RichEdit1SelectionChange(TObject* Sender);
+    void RichEdit1Change(TObject* Sender);
+    // The tutorial pages (Tutorials.cpp).
+    void OnlineCPPTutorial1Click(TObject* Sender);
+    void OnlineSDLGP2XTutorial1Click(TObject* Sender);
+    void OnlineSDLGP2XTutorial2Click(TObject* Sender);
+
+    // The editor's pop-up menu, top to bottom.
+    TMenuItem* Undo1;
+    TMenuItem* Redo1;
+    TMenuItem* N2;
+    TMenuItem* Cut1;
+    TMenuItem* Copy1;
+    TMenuItem* Paste1;
+    TMenuItem* Delete1;
+    TMenuItem* N3;
+    TMenuItem* SelectAll1;
+    // The status bar's panels, left to right.
+    TStatusPanel* CaretPanel;
+    TStatusPanel* ModifiedPanel;
+    TStatusPanel* BuildSourcePanel;
+
+    // Shows the file that Compile builds; Open calls it once the name is chosen.
+    void ShowBuildSource();
+
     // The item indices of the two selectors, read when a build runs.
     int BuildTarget() const { return ComboBox1->ItemIndex(); }
     int BuildLanguage() const { return ComboBox2->ItemIndex(); }
@@ -83,6 +120,8 @@ private:
     void CreateToolBar();
     void CreateMainMenu();
     void CreateEditorAndLog();
+    void CreateEditorMenu();
+    void CreateStatusPanels();
     void ConnectHandlers();
 };
 

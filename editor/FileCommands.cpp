@@ -1,10 +1,11 @@
-// The main window's file and editing commands: Open, Save, Cut, Copy, Paste
-// and Delete.
+// The main window's file and editing commands: New, Open, Save, Cut, Copy,
+// Paste and Delete.
 
 #include "editor/FileCommands.h"
 
 #include "app/MainWindow.h"
 #include "platform/core/SourceFile.h"
+#include "platform/qt/MessageBoxes.h"
 
 #include <QTextCursor>
 
@@ -16,6 +17,17 @@ void RunSaveSteps(TSaveDialog& dialog, TRichEdit& editor)
         return;
     editor.PlainText = true;
     WriteSourceFile(dialog.FileName, editor.PlainTextForSaving());
+    editor.MarkSaved();
+}
+
+// New starts over with an empty text. It leaves the file that Compile
+// builds as it is: only Open chooses that file.
+void TForm1::SpeedButton1Click(TObject*)
+{
+    if (RichEdit1->Modified() &&
+        !AskYesNo("The text has changes that have not been saved. Do you want to discard them?"))
+        return;
+    RichEdit1->StartEmpty();
 }
 
 void TForm1::SpeedButton2Click(TObject*)
@@ -24,6 +36,7 @@ void TForm1::SpeedButton2Click(TObject*)
         return;
     // From here on the chosen name is the source that builds compile, even
     // when it cannot be read.
+    ShowBuildSource();
     RichEdit1->LoadFromFileContent(ReadSourceFile(CurrentSourcePath()));
 }
 

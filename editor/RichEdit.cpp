@@ -4,6 +4,7 @@
 #include "editor/RtfDocument.h"
 #include "platform/qt/Fonts.h"
 
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QStringDecoder>
@@ -55,10 +56,42 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
     // Tab moves the focus on and types nothing.
     setTabChangesFocus(true);
     setAcceptRichText(true);
-    // The editor's own pop-up menu has no entries.
-    setContextMenuPolicy(Qt::PreventContextMenu);
     HideInactiveSelection();
     ShowLiteralCharacters(*document());
+    FollowModification();
+}
+
+void TRichEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The window's own menu, not Qt's: its entries are the window's commands.
+    if (popupMenu_) {
+        const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                              ? event->globalPos()
+                              : viewport()->mapToGlobal(cursorRect().bottomLeft());
+        popupMenu_->popup(at);
+    }
+    event->accept();
+}
+
+void TRichEdit::FollowModification()
+{
+    connect(document(), &QTextDocument::modificationChanged, this, &TRichEdit::ModifiedChanged);
+}
+
+bool TRichEdit::Modified() const
+{
+    return document()->isModified();
+}
+
+void TRichEdit::MarkSaved()
+{
+    document()->setModified(false);
+}
+
+void TRichEdit::StartEmpty()
+{
+    ShowDocument(NewDocument());
+    encoding_ = SourceEncoding::Utf8;
 }
 
 void TRichEdit::HideInactiveSelection()
@@ -104,6 +137,10 @@ void TRichEdit::ShowDocument(std::unique_ptr<QTextDocument> filled)
         delete previous.data();
     ShowLiteralCharacters(*document());
     moveCursor(QTextCursor::Start);
+    // Filled, the new document holds the text as loaded: nothing is changed yet.
+    document()->setModified(false);
+    FollowModification();
+    emit ModifiedChanged();
 }
 
 bool TRichEdit::LoadRtf(std::string_view bytes)

@@ -260,20 +260,60 @@ void RunAndWait(const std::string& word, const std::string& file, const std::vec
     Print("'" + word + "' " + Ending(status) + " after " + Duration(std::chrono::steady_clock::now() - started) + ".\n");
 }
 
+// The compilers the build script calls, by the last part of the program
+// word without ".exe", in any case.
+bool IsBuildCompiler(const std::string& program)
+{
+    std::string name = program.substr(program.find_last_of("\\/") + 1);
+    if (EndsWithIgnoringAsciiCase(name, ".exe"))
+        name.resize(name.size() - 4);
+    for (const char* compiler : {"g++", "gcc", "arm-linux-g++", "arm-linux-gcc"}) {
+        if (EqualsIgnoringAsciiCase(name, compiler))
+            return true;
+    }
+    return false;
+}
+
+// The build script names the compiler as the folder setting, a backslash
+// and the program: a word with no other backslash than its first comes from
+// an empty folder. Any other folder is one the user gave (a root-relative
+// "\tools\bin" among them) that does not hold the compiler.
+void ExplainMissingCompiler(const std::string& program)
+{
+    if (program.starts_with('\\') && program.find_first_of("\\/", 1) == std::string::npos) {
+        PrintError("The compiler folder is empty: right-click the console picture, choose \"Enviroment Options\" "
+                   "and press \"AutoConfig Module\" to find a compiler.\n");
+        return;
+    }
+    if (!IsBuildCompiler(program))
+        return;
+    const std::string folder = program.substr(0, program.find_last_of("\\/"));
+    PrintError("The compiler folder \"" + folder + "\" does not hold this compiler: right-click the console picture, "
+               "choose \"Enviroment Options\" and correct the folder, or press \"AutoConfig Module\" to find a "
+               "compiler.\n");
+}
+
+// A compile line whose source word is "" was written before any file was
+// opened: the compiler's complaint alone does not say why.
+void ExplainEmptySource(const ProgramCall& call)
+{
+    const bool emptyWord = std::find(call.arguments.begin(), call.arguments.end(), std::string()) != call.arguments.end();
+    if (emptyWord && IsBuildCompiler(call.program))
+        PrintError("No source file was opened: Compile builds the file opened with Open, so open your saved source "
+                   "file first.\n");
+}
+
 void RunProgram(const ProgramCall& call)
 {
     const std::optional<std::string> file = FindProgram(call.program);
     if (!file) {
         PrintError("'" + call.program + "' is not recognized as an internal or external command,\n"
                    "operable program or batch file.\n");
-        // A word that starts with a backslash comes from an empty compiler
-        // folder: the settings were never filled in.
-        if (call.program.starts_with('\\'))
-            PrintError("The compiler folder is empty: right-click the console picture, choose \"Enviroment Options\" "
-                       "and press \"AutoConfig Module\" to find a compiler.\n");
-        return;
+        ExplainMissingCompiler(call.program);
+    } else {
+        RunAndWait(call.program, *file, call.arguments);
     }
-    RunAndWait(call.program, *file, call.arguments);
+    ExplainEmptySource(call);
 }
 
 // Built by appending in order: writing it as "\n" + Prompt() + ... would

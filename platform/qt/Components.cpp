@@ -131,6 +131,53 @@ TStatusBar::TStatusBar(QWidget* parent) : QStatusBar(parent)
     setSizeGripEnabled(true);
 }
 
+TStatusPanel* TStatusBar::AddPanel(int width)
+{
+    auto* panel = new TStatusPanel(this);
+    if (width > 0)
+        panel->setFixedWidth(width);
+    addWidget(panel, width > 0 ? 0 : 1);
+    return panel;
+}
+
+TStatusPanel::TStatusPanel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+QSize TStatusPanel::sizeHint() const
+{
+    return {0, QLabel::sizeHint().height()};
+}
+
+QSize TStatusPanel::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void TStatusPanel::SetText(const QString& text)
+{
+    text_ = text;
+    FitText();
+}
+
+void TStatusPanel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    FitText();
+}
+
+void TStatusPanel::FitText()
+{
+    const QString shown = fontMetrics().elidedText(text_, Qt::ElideMiddle, contentsRect().width());
+    setText(shown);
+    // A tool tip that looks like markup would be read as markup: it goes
+    // out escaped, so it shows exactly the text.
+    setToolTip(shown == text_ ? QString()
+                              : QStringLiteral("<p style='white-space:pre'>") + text_.toHtmlEscaped() +
+                                    QStringLiteral("</p>"));
+}
+
 TLabel::TLabel(QWidget* parent, const QString& caption) : QLabel(caption, parent) {}
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}

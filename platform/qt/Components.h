@@ -94,9 +94,36 @@ public:
     explicit TBevel(QWidget* parent, bool lowered = true);
 };
 
+// One panel of a status bar. Its text is plain (never read as markup); text
+// wider than the panel is cut in the middle, and the panel's tool tip then
+// shows it whole.
+class TStatusPanel : public QLabel {
+public:
+    explicit TStatusPanel(QWidget* parent);
+    void SetText(const QString& text);
+    const QString& Text() const { return text_; }
+
+    // The text fits the panel, never the panel the text: a long path must
+    // not widen the window.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FitText();
+
+    QString text_;
+};
+
+// A status bar with a size grip and panels from left to right.
 class TStatusBar : public QStatusBar {
 public:
     explicit TStatusBar(QWidget* parent);
+    // A panel after the others, `width` pixels wide; a width of 0 takes the
+    // room the others leave.
+    TStatusPanel* AddPanel(int width);
 };
 
 class TLabel : public QLabel {

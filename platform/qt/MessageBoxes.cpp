@@ -7,15 +7,34 @@
 
 namespace kw {
 
+namespace {
+
+void Prepare(QMessageBox& box, QMessageBox::Icon icon, const std::string& text)
+{
+    box.setWindowTitle(ToQString(Application ? Application->Title() : std::string()));
+    box.setIcon(icon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(text));
+}
+
+} // namespace
+
 void ShowMessage(const std::string& text)
 {
     QMessageBox box;
-    box.setWindowTitle(ToQString(Application ? Application->Title() : std::string()));
-    box.setIcon(QMessageBox::Information);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(text));
+    Prepare(box, QMessageBox::Information, text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+bool AskYesNo(const std::string& text)
+{
+    QMessageBox box;
+    Prepare(box, QMessageBox::Question, text);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace kw

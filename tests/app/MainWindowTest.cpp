@@ -1,6 +1,6 @@
 // The main window as the user meets it: its layout against the designed
-// sizes and places, its selectors and menu, the log panel, resizing, the
-// failure report, and the way out.
+// sizes and places, its selectors and menu, the log panel, the status bar,
+// the tutorial pages, resizing, the failure report, and the way out.
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
@@ -11,13 +11,41 @@
 #include "settings/CompilerOptionsDialog.h"
 #include "settings/EditorOptionsDialog.h"
 #include "tests/support/DialogAnswers.h"
+#include "tests/support/RecordingDocumentOpener.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WindowTest.h"
 
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+
+#include <filesystem>
 
 using namespace kw;
+using kw::test::TempFolder;
+
+namespace {
+
+QStringList PanelTexts()
+{
+    return {Form1->CaretPanel->Text(), Form1->ModifiedPanel->Text(), Form1->BuildSourcePanel->Text()};
+}
+
+// What a tool tip shows: Qt reads it as markup when it looks like markup.
+QString ShownToolTip(const QString& toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip))
+        return toolTip;
+    QTextDocument shown;
+    shown.setHtml(toolTip);
+    return shown.toPlainText();
+}
+
+const QString NoFileOpened = QStringLiteral("No file opened: Compile builds the file opened with Open");
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -33,6 +61,13 @@ private slots:
     void mainMenuEntries();
     void rightClickOnConsolePictureOpensTheMenu();
     void logPanelAppendsAndScrolls();
+    void statusBarFollowsTheEditor();
+    void aLongOrOddFileNameShowsAsTyped();
+    void tutorialEntriesOpenTheirPages();
+    void aTutorialThatCannotBeShownIsReported();
+#ifndef _WIN32
+    void tutorialsOpenThroughTheDesktopsOpener();
+#endif
     void resizingChangesOnlyTheEditor();
     void failureReportText_data();
     void failureReportText();
@@ -59,6 +94,9 @@ void MainWindowTest::init()
         Form1->Show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
     }
+    // As in a fresh run: nothing opened yet.
+    Form1->OpenDialog1->FileName.clear();
+    Form1->ShowBuildSource();
 }
 
 void MainWindowTest::clientAreaFromTopToBottom()
@@ -184,16 +222,14 @@ void MainWindowTest::mainMenuEntries()
                                     "Online C++ Basics", "Online C++/GP2X Tutorial", "Online SDL/GP2X Tutorial",
                                     "About", "", "Exit Kestrelwork"}));
     QCOMPARE(separators, QList<bool>({false, false, false, true, false, false, false, false, true, false}));
-    QVERIFY(Form1->PopupMenu1->actions().isEmpty());
 
-    // The entries with no action change nothing, the log panel least of all.
+    // "Configure Tools" changes nothing, the log panel least of all.
     const QString log = Form1->Memo1->toPlainText();
-    for (QAction* idle : {Form1->ConfigureTools1, Form1->OnlineCPPTutorial1, Form1->OnlineSDLGP2XTutorial1,
-                          Form1->OnlineSDLGP2XTutorial2})
-        idle->trigger();
-    Form1->SpeedButton1->click();
+    test::DialogAnswers answers;
+    Form1->ConfigureTools1->trigger();
     QCOMPARE(Form1->Memo1->toPlainText(), log);
     QVERIFY(Form1->isVisible());
+    QVERIFY(answers.Unexpected().isEmpty());
 }
 
 void MainWindowTest::rightClickOnConsolePictureOpensTheMenu()
@@ -207,9 +243,6 @@ void MainWindowTest::rightClickOnConsolePictureOpensTheMenu()
     QTRY_VERIFY(Form1->PopupMenu2->isVisible());
     QCOMPARE(Form1->PopupMenu2->pos(), Form1->Image1->mapToGlobal(inside));
     Form1->PopupMenu2->close();
-
-    // A right click in the editor offers no menu.
-    QCOMPARE(Form1->RichEdit1->contextMenuPolicy(), Qt::PreventContextMenu);
 }
 
 void MainWindowTest::logPanelAppendsAndScrolls()
@@ -229,6 +262,179 @@ void MainWindowTest::logPanelAppendsAndScrolls()
     QTest::keyClicks(Form1->Memo1, "typed");
     QCOMPARE(Form1->Memo1->Lines(), lines);
 }
+
+void MainWindowTest::statusBarFollowsTheEditor()
+{
+    // Three panels side by side inside the bar, each tall enough for a line
+    // of the window's font.
+    const QRect bar = Form1->StatusBar1->rect();
+    int right = 0;
+    for (TStatusPanel* panel : {Form1->CaretPanel, Form1->ModifiedPanel, Form1->BuildSourcePanel}) {
+        const QRect place = panel->geometry();
+        QVERIFY2(bar.contains(place), qPrintable(panel->objectName()));
+        QVERIFY2(place.left() > right, qPrintable(panel->objectName()));
+        QVERIFY(panel->contentsRect().height() >= panel->fontMetrics().height());
+        QCOMPARE(panel->textFormat(), Qt::PlainText);
+        right = place.right();
+    }
+
+    // Nothing opened yet: the file panel says what Compile builds.
+    TRichEdit* editor = Form1->RichEdit1;
+    editor->StartEmpty();
+    QCOMPARE(PanelTexts(), QStringList({"Line 1, Col 1", "", NoFileOpened}));
+
+    // Lines as the file has them, however the editor wraps them.
+    editor->setFocus();
+    QTest::keyClicks(editor, QString(300, QLatin1Char('x')));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "int a;");
+    QCOMPARE(PanelTexts(), QStringList({"Line 2, Col 7", "Modified", NoFileOpened}));
+    QTest::keyClick(editor, Qt::Key_Left);
+    QCOMPARE(Form1->CaretPanel->Text(), QStringLiteral("Line 2, Col 6"));
+    // Up goes to the wrapped first line's last row, which is still line 1.
+    QTest::keyClick(editor, Qt::Key_Up);
+    QVERIFY(Form1->CaretPanel->Text().startsWith(QStringLiteral("Line 1, Col ")));
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(Form1->CaretPanel->Text(), QStringLiteral("Line 1, Col 1"));
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(Form1->CaretPanel->Text(), QStringLiteral("Line 2, Col 7"));
+
+    // Saved, the text has no unsaved changes until it is typed into again.
+    TempFolder folder;
+    const auto saved = folder / "saved.c";
+    {
+        test::DialogAnswers answers;
+        answers.TypeFileName(test::ToQString(saved));
+        Form1->SpeedButton3->click();
+        QVERIFY(answers.AllAnswered());
+    }
+    QCOMPARE(Form1->ModifiedPanel->Text(), QString());
+    QCOMPARE(Form1->BuildSourcePanel->Text(), NoFileOpened);  // saving chooses no file to build
+    QTest::keyClicks(editor, "b");
+    QCOMPARE(Form1->ModifiedPanel->Text(), QStringLiteral("Modified"));
+    // Undoing every change since the save leaves none.
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Form1->ModifiedPanel->Text(), QString());
+
+    // Opened, the file is what Compile builds and nothing is changed yet.
+    QTest::keyClicks(editor, "c");
+    test::OpenInEditor(saved);
+    QCOMPARE(PanelTexts(), QStringList({"Line 1, Col 1", "", test::ToQString(saved)}));
+}
+
+void MainWindowTest::aLongOrOddFileNameShowsAsTyped()
+{
+    // Markup characters stay characters; Windows allows none of them in a name.
+#ifdef _WIN32
+    const std::string odd = "b&amp; x";
+#else
+    const std::string odd = "<b>bold<i> & x";
+#endif
+    TempFolder folder;
+    const auto deep = folder / (std::string(120, 'd') + odd);
+    std::filesystem::create_directory(deep);
+    const auto file = deep / "source.c";
+    test::WriteFileBytes(file, "int main() { return 0; }\n");
+    test::OpenInEditor(file);
+
+    TStatusPanel* panel = Form1->BuildSourcePanel;
+    const QString path = test::ToQString(file);
+    QCOMPARE(panel->Text(), path);
+    // Too long for the panel: cut in the middle, the whole path in the tool tip.
+    QVERIFY(panel->text() != path);
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+    QVERIFY(panel->text().contains(QChar(0x2026)));
+    QVERIFY(path.startsWith(panel->text().section(QChar(0x2026), 0, 0)));
+    QVERIFY(path.endsWith(panel->text().section(QChar(0x2026), 1)));
+    QCOMPARE(ShownToolTip(panel->toolTip()), path);
+
+    // Wide enough, it shows whole, with no tool tip.
+    Form1->resize(1600, Form1->height());
+    QTRY_COMPARE(panel->text(), path);
+    QVERIFY(panel->toolTip().isEmpty());
+    Form1->resize(664, 460);
+}
+
+void MainWindowTest::tutorialEntriesOpenTheirPages()
+{
+    RecordingDocumentOpener opener;
+    const ScopedOverride<DocumentOpener> useOpener(opener);
+    test::DialogAnswers answers;
+    const struct {
+        QAction* entry;
+        const char* page;
+        const char* title;
+    } entries[] = {
+        {Form1->OnlineCPPTutorial1, "cpp-basics.html", "C++"},
+        {Form1->OnlineSDLGP2XTutorial1, "gp2x-tutorial.html", "GP2X"},
+        {Form1->OnlineSDLGP2XTutorial2, "sdl-gp2x-tutorial.html", "SDL"},
+    };
+    const QString log = Form1->Memo1->toPlainText();
+    for (const auto& tutorial : entries) {
+        tutorial.entry->trigger();
+        QVERIFY(!opener.Opened().empty());
+        const std::filesystem::path page = opener.Opened().back();
+        QCOMPARE(QString::fromStdU16String(page.filename().u16string()), QLatin1String(tutorial.page));
+        QVERIFY2(page.is_absolute(), qPrintable(QString::fromStdU16String(page.u16string())));
+        // The page the browser gets is there, and it is the page for that entry.
+        const std::string html = test::ReadFileBytes(page);
+        const auto titleStart = html.find("<title>");
+        QVERIFY(titleStart != std::string::npos);
+        const std::string title = html.substr(titleStart, html.find("</title>") - titleStart);
+        QVERIFY2(title.find(tutorial.title) != std::string::npos, title.c_str());
+    }
+    QCOMPARE(opener.Opened().size(), std::size(entries));
+    QCOMPARE(Form1->Memo1->toPlainText(), log);
+    QVERIFY(answers.Unexpected().isEmpty());
+}
+
+void MainWindowTest::aTutorialThatCannotBeShownIsReported()
+{
+    RecordingDocumentOpener opener("No program is set to open files of this kind");
+    const ScopedOverride<DocumentOpener> useOpener(opener);
+    test::DialogAnswers answers;
+    answers.PressOkOnMessageBox();
+    Form1->OnlineCPPTutorial1->trigger();
+    QVERIFY(answers.WaitUntilAnswered());
+    QCOMPARE(opener.Opened().size(), std::size_t{1});
+    const QString page = QString::fromStdU16String(opener.Opened().front().u16string());
+    QCOMPARE(answers.MessageBoxes().at(0).text, "The tutorial page \"" + page +
+                                                     "\" could not be shown: No program is set to open files "
+                                                     "of this kind.");
+    QCOMPARE(answers.MessageBoxes().at(0).icon, QMessageBox::Critical);
+    QVERIFY(Form1->isVisible());
+}
+
+#ifndef _WIN32
+// The real opener: xdg-open from PATH, started so that it outlives us.
+void MainWindowTest::tutorialsOpenThroughTheDesktopsOpener()
+{
+    TempFolder tools;
+    const auto received = tools / "received";
+    test::WriteFileBytes(tools / "xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > \"" + received.string() + ".part\" && /bin/mv \"" +
+                                                 received.string() + ".part\" \"" + received.string() + "\"\n");
+    std::filesystem::permissions(tools / "xdg-open", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    qputenv("PATH", QByteArray::fromStdString(tools.Path().string()));
+    Form1->OnlineSDLGP2XTutorial2->trigger();
+    QTRY_VERIFY(std::filesystem::exists(received));
+    const std::string page = test::ReadFileBytes(received);
+    QVERIFY2(page.ends_with("/sdl-gp2x-tutorial.html") && std::filesystem::is_regular_file(page), page.c_str());
+
+    // No opener at all: the user is told what is missing.
+    std::filesystem::remove(tools / "xdg-open");
+    test::DialogAnswers answers;
+    answers.PressOkOnMessageBox();
+    Form1->OnlineSDLGP2XTutorial2->trigger();
+    QVERIFY(answers.WaitUntilAnswered());
+    QCOMPARE(answers.MessageBoxes().at(0).text,
+             QString::fromStdString("The tutorial page \"" + page +
+                                    "\" could not be shown: No program that opens documents was found (xdg-open, "
+                                    "from the package xdg-utils)"));
+}
+#endif
 
 void MainWindowTest::resizingChangesOnlyTheEditor()
 {

@@ -260,24 +260,81 @@ TEST_F(InterpreterTest, PauseOnATerminalTakesOneKeyAndRestoresTheTerminal)
     close(master);
 }
 
-TEST_F(InterpreterTest, ReportsAProgramThatIsNotFoundAndGoesOn)
-{
-    const std::string notFound = " is not recognized as an internal or external command,\n"
-                                 "operable program or batch file.\n";
-    // An empty compiler folder leaves the compiler's name with a backslash in front.
-    const std::string noFolder = R"(\g++.exe -o"hello.cpp.exe" "hello.cpp" -I -L )";
-    const Finished finished =
-        Run({R"(C:\tools\nosuch.exe -x)", "nosuch-kw-program", noFolder, "/bin/echo after"});
+// What the console says after a line that cannot do what the user meant:
+// the system's words for a program that is not there, then, for the lines
+// the build writes, what to do about it.
+struct ExplainedCase {
+    const char* name;
+    std::string line;
+    // The output after the line's echo; "..." stands for what the compiler
+    // itself wrote, which is its own business.
+    std::string after;
+};
 
-    EXPECT_EQ(WithoutTimes(finished.output),
-              Echo(R"(C:\tools\nosuch.exe -x)") + R"('C:\tools\nosuch.exe')" + notFound +
-                  Echo("nosuch-kw-program") + "'nosuch-kw-program'" + notFound +
-                  Echo(noFolder) + R"('\g++.exe')" + notFound +
-                  "The compiler folder is empty: right-click the console picture, choose \"Enviroment Options\" "
-                  "and press \"AutoConfig Module\" to find a compiler.\n" +
-                  Echo("/bin/echo after") + "after\n" + Ended("/bin/echo"));
+const std::string NotFound = " is not recognized as an internal or external command,\n"
+                             "operable program or batch file.\n";
+const std::string EmptyFolderHint =
+    "The compiler folder is empty: right-click the console picture, choose \"Enviroment Options\" "
+    "and press \"AutoConfig Module\" to find a compiler.\n";
+const std::string NoSourceHint =
+    "No source file was opened: Compile builds the file opened with Open, so open your saved source file first.\n";
+
+std::string WrongFolderHint(const std::string& folder)
+{
+    return "The compiler folder \"" + folder + "\" does not hold this compiler: right-click the console picture, "
+           "choose \"Enviroment Options\" and correct the folder, or press \"AutoConfig Module\" to find a "
+           "compiler.\n";
+}
+
+class ExplainedTest : public InterpreterTest, public testing::WithParamInterface<ExplainedCase> {};
+
+TEST_P(ExplainedTest, SaysWhyAndGoesOn)
+{
+    const ExplainedCase& explained = GetParam();
+    const Finished finished = Run({explained.line, "/bin/echo after"});
+
+    const std::string output = WithoutTimes(finished.output);
+    const std::string echo = Echo(explained.line);
+    const std::string tail = Echo("/bin/echo after") + "after\n" + Ended("/bin/echo");
+    ASSERT_TRUE(output.starts_with(echo) && output.ends_with(tail)) << output;
+    const std::string between = output.substr(echo.size(), output.size() - echo.size() - tail.size());
+    const std::size_t elided = explained.after.find("...");
+    if (elided == std::string::npos) {
+        EXPECT_EQ(between, explained.after);
+    } else {
+        EXPECT_TRUE(between.starts_with(explained.after.substr(0, elided)) &&
+                    between.ends_with(explained.after.substr(elided + 3)))
+            << between;
+    }
     EXPECT_EQ(finished.status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExplainedTest,
+    testing::Values(
+        ExplainedCase{"WindowsPath", R"(C:\tools\nosuch.exe -x)", R"('C:\tools\nosuch.exe')" + NotFound},
+        ExplainedCase{"BareName", "nosuch-kw-program", "'nosuch-kw-program'" + NotFound},
+        // An empty compiler folder leaves the compiler's name with a backslash in front.
+        ExplainedCase{"EmptyFolder", R"(\g++.exe -o"hello.cpp.exe" "hello.cpp" -I -L )",
+                      R"('\g++.exe')" + NotFound + EmptyFolderHint},
+        // A root-relative folder is a folder the user gave, not an empty one.
+        ExplainedCase{"RootRelativeFolder", R"(\kw-no-such-tools\bin\arm-linux-gcc.exe -o"a.c.gpe" "a.c" -I -L )",
+                      R"('\kw-no-such-tools\bin\arm-linux-gcc.exe')" + NotFound +
+                          WrongFolderHint(R"(\kw-no-such-tools\bin)")},
+        ExplainedCase{"FolderWithoutTheCompiler", R"(/tmp\g++.exe -o"a.cpp.exe" "a.cpp" -I -L )",
+                      R"('/tmp\g++.exe')" + NotFound + WrongFolderHint("/tmp")},
+        // A program that is no compiler of the build gets the system's words only.
+        ExplainedCase{"OtherProgramInAFolder", R"(\kw-no-such-tools\make.exe all)",
+                      R"('\kw-no-such-tools\make.exe')" + NotFound},
+        // Before any Open the source word is "": the compiler runs and complains.
+        ExplainedCase{"EmptySource", R"(/usr/bin\g++.exe -o".exe" "" -I/usr/include -L/usr/lib )",
+                      "..." + Ended(R"(/usr/bin\g++.exe)", "exited with code 1") + NoSourceHint},
+        ExplainedCase{"EmptySourceAndFolder", R"(\gcc.exe -o".exe" "" -I -L )",
+                      R"('\gcc.exe')" + NotFound + EmptyFolderHint + NoSourceHint},
+        // An empty argument of another program is no missing source.
+        ExplainedCase{"EmptyArgumentOfAnotherProgram", R"(/usr/bin/printf "[%s]\n" "")",
+                      "[]\n" + Ended("/usr/bin/printf")}),
+    [](const testing::TestParamInfo<ExplainedCase>& info) { return std::string(info.param.name); });
 
 struct EndingCase {
     const char* name;

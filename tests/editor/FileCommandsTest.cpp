@@ -1,5 +1,6 @@
-// Open, Save, Cut, Copy, Paste and Delete through the real main window and
-// its real file dialogs, with the files read back byte for byte.
+// New, Open, Save, Cut, Copy, Paste and Delete and the editor's pop-up menu
+// through the real main window and its real file dialogs, with the files
+// read back byte for byte.
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -99,6 +102,9 @@ private slots:
     void emptyEditorSavesAnEmptyFile();
     void failures();
     void editingCommands();
+    void newAsksBeforeDiscardingChanges();
+    void editorMenuEntries();
+    void editorMenuOffersWhatCanAct();
     void pastedRichTextKeepsItsFormattingUntilSaved();
 
 private:
@@ -528,6 +534,178 @@ void FileCommandsTest::editingCommands()
     // The selection is only highlighted while the editor has the focus.
     const QPalette colours = editor->palette();
     QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight), colours.color(QPalette::Inactive, QPalette::Base));
+}
+
+void FileCommandsTest::newAsksBeforeDiscardingChanges()
+{
+    TRichEdit* editor = Form1->RichEdit1;
+    const auto opened = *folder_ / "opened.c";
+    WriteFileBytes(opened, "int main() { return 0; }\r\n");
+    test::OpenInEditor(opened);
+    const std::string source = CurrentSourcePath();
+
+    // Text as it was opened: New empties it without a question.
+    {
+        DialogAnswers answers;
+        Form1->SpeedButton1->click();
+        QVERIFY(answers.Unexpected().isEmpty());
+        QVERIFY(EditorText().isEmpty());
+    }
+
+    // Typed text: New asks, and No leaves everything as it was.
+    editor->setFocus();
+    QTest::keyClicks(editor, "typed");
+    {
+        DialogAnswers answers;
+        answers.PressOnMessageBox(QMessageBox::No);
+        Form1->SpeedButton1->click();
+        QVERIFY(answers.AllAnswered());
+        const test::MessageBoxSeen& box = answers.MessageBoxes().at(0);
+        QCOMPARE(box.caption, QStringLiteral("Kestrelwork for GP2X"));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.buttons, QStringList({"Yes", "No"}));
+        QVERIFY(box.plainText);
+        QCOMPARE(EditorText(), QStringLiteral("typed"));
+        QVERIFY(editor->document()->isUndoAvailable());
+    }
+
+    // Yes: empty, with nothing to undo or redo, and still the same file to
+    // build and the same text mode.
+    {
+        DialogAnswers answers;
+        answers.PressOnMessageBox(QMessageBox::Yes);
+        Form1->SpeedButton1->click();
+        QVERIFY(answers.AllAnswered());
+        QVERIFY(EditorText().isEmpty());
+        QVERIFY(!editor->document()->isUndoAvailable());
+        QVERIFY(!editor->document()->isRedoAvailable());
+        QCOMPARE(CurrentSourcePath(), source);
+        QVERIFY(!editor->PlainText);
+    }
+
+    // Saved text is settled: New asks nothing.
+    QTest::keyClicks(editor, "kept on disk");
+    SaveAs(*folder_ / "kept.c");
+    {
+        DialogAnswers answers;
+        Form1->SpeedButton1->click();
+        QVERIFY(answers.Unexpected().isEmpty());
+        QVERIFY(EditorText().isEmpty());
+    }
+    QCOMPARE(ReadFileBytes(*folder_ / "kept.c"), std::string("kept on disk"));
+}
+
+namespace {
+
+// Opens the editor's pop-up menu as a right click at the caret does.
+QMenu* OpenEditorMenu()
+{
+    TRichEdit* editor = Form1->RichEdit1;
+    const QPoint at = editor->cursorRect().center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, editor->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(editor->viewport(), &rightClick);
+    QMenu* menu = Form1->PopupMenu1;
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+        return nullptr;
+    return menu;
+}
+
+// Which entries the menu offers, by caption, as the user sees it open.
+QStringList OfferedEntries()
+{
+    QMenu* menu = OpenEditorMenu();
+    if (!menu)
+        return {QStringLiteral("(the menu did not open)")};
+    QStringList offered;
+    for (QAction* entry : menu->actions()) {
+        if (!entry->isSeparator() && entry->isEnabled())
+            offered << entry->text();
+    }
+    menu->close();
+    return offered;
+}
+
+// Chooses an entry with the mouse in the open menu.
+bool Choose(QAction* entry)
+{
+    QMenu* menu = OpenEditorMenu();
+    if (!menu || !entry->isEnabled())
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    return QTest::qWaitFor([menu] { return !menu->isVisible(); });
+}
+
+void Select(int from, int to)
+{
+    QTextCursor selection = Form1->RichEdit1->textCursor();
+    selection.setPosition(from);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    Form1->RichEdit1->setTextCursor(selection);
+}
+
+} // namespace
+
+void FileCommandsTest::editorMenuEntries()
+{
+    QStringList captions;
+    for (QAction* entry : Form1->PopupMenu1->actions()) {
+        captions << entry->text();
+        QVERIFY(entry->shortcut().isEmpty());
+        QVERIFY(entry->icon().isNull());
+        QVERIFY(!entry->isCheckable());
+    }
+    QCOMPARE(captions, QStringList({"Undo", "Redo", "", "Cut", "Copy", "Paste", "Delete", "", "Select All"}));
+    QVERIFY(Form1->N2->isSeparator() && Form1->N3->isSeparator());
+
+    // It opens where the right click was.
+    TRichEdit* editor = Form1->RichEdit1;
+    const QPoint at(20, 10);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, editor->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(editor->viewport(), &rightClick);
+    QTRY_VERIFY(Form1->PopupMenu1->isVisible());
+    QCOMPARE(Form1->PopupMenu1->pos(), editor->viewport()->mapToGlobal(at));
+    Form1->PopupMenu1->close();
+}
+
+void FileCommandsTest::editorMenuOffersWhatCanAct()
+{
+    TRichEdit* editor = Form1->RichEdit1;
+    QClipboard* clipboard = QApplication::clipboard();
+    editor->StartEmpty();
+    clipboard->clear();
+    editor->setFocus();
+
+    // An empty text and an empty clipboard: nothing to act on.
+    QCOMPARE(OfferedEntries(), QStringList());
+
+    QTest::keyClicks(editor, "abc");
+    QCOMPARE(OfferedEntries(), QStringList({"Undo", "Select All"}));
+    QVERIFY(Choose(Form1->Undo1));
+    QCOMPARE(EditorText(), QString());
+    QCOMPARE(OfferedEntries(), QStringList({"Redo"}));
+    QVERIFY(Choose(Form1->Redo1));
+    QCOMPARE(EditorText(), QStringLiteral("abc"));
+
+    QVERIFY(Choose(Form1->SelectAll1));
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("abc"));
+    QCOMPARE(OfferedEntries(), QStringList({"Undo", "Cut", "Copy", "Delete", "Select All"}));
+    QVERIFY(Choose(Form1->Copy1));
+    QCOMPARE(clipboard->text(), QStringLiteral("abc"));
+
+    // Cut, Paste and Delete do what the tool bar's buttons do.
+    Select(1, 2);
+    QVERIFY(Choose(Form1->Cut1));
+    QCOMPARE(EditorText(), QStringLiteral("ac"));
+    QCOMPARE(clipboard->text(), QStringLiteral("b"));
+    QCOMPARE(OfferedEntries(), QStringList({"Undo", "Paste", "Select All"}));
+    QVERIFY(Choose(Form1->Paste1));
+    QCOMPARE(EditorText(), QStringLiteral("abc"));
+    Select(0, 1);
+    QVERIFY(Choose(Form1->Delete1));
+    QCOMPARE(EditorText(), QStringLiteral("bc"));
+    QCOMPARE(clipboard->text(), QStringLiteral("b"));
+    // Without a selection, Delete is not offered at all.
+    QVERIFY(!OfferedEntries().contains(QStringLiteral("Delete")));
 }
 
 void FileCommandsTest::pastedRichTextKeepsItsFormattingUntilSaved()

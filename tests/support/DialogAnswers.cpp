@@ -48,7 +48,12 @@ void DialogAnswers::CancelFileDialog()
 
 void DialogAnswers::PressOkOnMessageBox(std::function<void()> whileShown)
 {
-    Answer(IsMessageBox, [this, whileShown](QWidget* window) {
+    PressOnMessageBox(QMessageBox::Ok, std::move(whileShown));
+}
+
+void DialogAnswers::PressOnMessageBox(QMessageBox::StandardButton answer, std::function<void()> whileShown)
+{
+    Answer(IsMessageBox, [this, answer, whileShown](QWidget* window) {
         if (whileShown)
             whileShown();
         auto* box = qobject_cast<QMessageBox*>(window);
@@ -58,8 +63,8 @@ void DialogAnswers::PressOkOnMessageBox(std::function<void()> whileShown)
         for (QAbstractButton* button : box->buttons())
             seen.buttons << button->text().remove(QLatin1Char('&'));
         messageBoxes_.push_back(seen);
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
+        if (QAbstractButton* pressed = box->button(answer))
+            pressed->click();
         else
             box->close();
     });

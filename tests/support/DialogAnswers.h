@@ -38,6 +38,9 @@ public:
     // The next message box is read and closed with OK; `whileShown` runs
     // first, while the box is still up.
     void PressOkOnMessageBox(std::function<void()> whileShown = {});
+    // The same for a box that asks: it is read and closed with `answer`
+    // (closed without an answer when it has no such button).
+    void PressOnMessageBox(QMessageBox::StandardButton answer, std::function<void()> whileShown = {});
     // The next modal window, whatever it is: `act` gets it and must close it.
     void Handle(std::function<void(QWidget*)> act);
     // The next modal window of class W. Needed where another modal window
