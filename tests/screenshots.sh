@@ -5,7 +5,9 @@
 # the console picture. Then once more on a display that openbox manages and
 # once on one that xfwm4 manages, where each of the five windows is shot with
 # the frame and caption buttons the window manager gives it
-# (framed-openbox-*.png, framed-xfwm4-*.png).
+# (framed-openbox-*.png, framed-xfwm4-*.png), and the main window once more
+# with a file opened and edited (its status bar filled in) and with the
+# editor's pop-up menu open.
 #   tests/screenshots.sh BUILD_FOLDER [SHOT_FOLDER]   (default /tmp/kw-shots)
 # Needs Xvfb, openbox, xfwm4, xdotool, xwininfo, xprop and ImageMagick's import.
 set -euo pipefail
@@ -110,6 +112,23 @@ if [ "$mode" = --framed ]; then
     xdotool key alt+F4
     sleep 0.3
   done
+  # The editor at work: a file opened with the Open button (at 72, 2 on the
+  # tool bar), a line typed, the status bar filled in; then the pop-up menu
+  # of a right click in the text.
+  sample=$config/hello.c
+  printf '#include <stdio.h>\r\n\r\nint main(void)\r\n{\r\n    puts("Hello, GP2X");\r\n    return 0;\r\n}\r\n' >"$sample"
+  xdotool mousemove --window "$main" 83 12 click 1
+  sleep 1
+  xdotool type --delay 10 "$sample"
+  xdotool key Return
+  sleep 0.5
+  xdotool mousemove --window "$main" 300 75 click 1
+  xdotool type --delay 10 "    /* edited */"
+  shoot_framed "$main" main-window-editing
+  xdotool mousemove --window "$main" 200 60 click 3
+  sleep 0.4
+  shoot_framed "$main" main-window-editor-menu
+  xdotool key Escape
   exit 0
 fi
 
