@@ -13,6 +13,8 @@ namespace kw {
 using RegHandle = std::uintptr_t;
 using RegStatus = long;  // a Windows error code; 0 is success
 
+// The predefined root keys, as the Win32 headers number them.
+inline constexpr RegHandle HKEY_CURRENT_USER_HANDLE = 0x80000001u;
 inline constexpr RegHandle HKEY_LOCAL_MACHINE_HANDLE = 0x80000002u;
 
 enum RegType : std::uint32_t {
