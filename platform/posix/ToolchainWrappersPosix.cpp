@@ -7,6 +7,7 @@
 #include "platform/posix/FileDescriptor.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -130,6 +131,49 @@ void WriteToolchainWrappers(const fs::path& folder, const std::vector<WrappedPro
         Fail("folder", folder, error.value());
     for (const WrappedProgram& program : programs)
         WriteWrapper(folder / program.name, WrapperText(program));
+}
+
+std::optional<fs::path> ShortFolderName(const fs::path&)
+{
+    return std::nullopt;
+}
+
+bool HoldsLinkOrNothing(const fs::path& link, const fs::path& folder)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(link, error);
+    if (!fs::exists(status))
+        return true;
+    return fs::is_symlink(status) && fs::read_symlink(link, error) == folder && !error;
+}
+
+bool LinkFolder(const fs::path& link, const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(link.parent_path(), error);
+    if (error)
+        return false;
+    // Made beside its place and renamed over it, so the name never points nowhere.
+    const fs::path part = link.string() + ".part";
+    fs::remove(part, error);
+    fs::create_directory_symlink(folder, part, error);
+    if (error)
+        return false;
+    if (::rename(part.c_str(), link.c_str()) != 0) {
+        fs::remove(part, error);
+        return false;
+    }
+    return true;
+}
+
+std::string BlankFreeNameAdvice(const fs::path& linkFolder)
+{
+    const std::string where = linkFolder.empty() ? std::string("the data folder (XDG_DATA_HOME or ~/.local/share)")
+                                                 : "\"" + linkFolder.string() + "\"";
+    return "AutoConfig Module gives such a folder a name without blanks by a link in " + where +
+           ", which it could not make there. Start Kestrelwork for GP2X with XDG_DATA_HOME set to a folder "
+           "whose name has no blank, or install the toolchain in such a folder, then press AutoConfig Module "
+           "again.";
 }
 
 } // namespace kw
