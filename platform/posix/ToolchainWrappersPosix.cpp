@@ -168,12 +168,18 @@ bool LinkFolder(const fs::path& link, const fs::path& folder)
 
 std::string BlankFreeNameAdvice(const fs::path& linkFolder)
 {
-    const std::string where = linkFolder.empty() ? std::string("the data folder (XDG_DATA_HOME or ~/.local/share)")
-                                                 : "\"" + linkFolder.string() + "\"";
-    return "AutoConfig Module gives such a folder a name without blanks by a link in " + where +
-           ", which it could not make there. Start Kestrelwork for GP2X with XDG_DATA_HOME set to a folder "
-           "whose name has no blank, or install the toolchain in such a folder, then press AutoConfig Module "
-           "again.";
+    std::string advice = "AutoConfig Module gives such a folder a name without blanks through a link in ";
+    if (linkFolder.empty()) {
+        advice += "the data folder (XDG_DATA_HOME, or ~/.local/share)";
+    } else {
+        advice += '"';
+        advice += linkFolder.string();
+        advice += '"';
+    }
+    advice += ", and could make no usable one there. Start Kestrelwork for GP2X with XDG_DATA_HOME set to a "
+              "folder whose name has no blank and that you may write to, or install the toolchain in a folder "
+              "without blanks, then press AutoConfig Module again.";
+    return advice;
 }
 
 } // namespace kw

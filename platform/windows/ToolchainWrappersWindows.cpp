@@ -60,6 +60,14 @@ void WriteWhole(const fs::path& file, std::string_view bytes)
         Fail("file", file, ::GetLastError());
 }
 
+std::string Quoted(const fs::path& folder)
+{
+    std::string text = "\"";
+    text += folder.string();
+    text += '"';
+    return text;
+}
+
 } // namespace
 
 fs::path ToolchainWrapperRoot()
@@ -141,12 +149,13 @@ bool LinkFolder(const fs::path& link, const fs::path& folder)
 
 std::string BlankFreeNameAdvice(const fs::path& linkFolder)
 {
-    const std::string where = linkFolder.empty() ? std::string("%LOCALAPPDATA%\\Kestrelwork\\toolchains")
-                                                 : "\"" + linkFolder.string() + "\"";
-    return "AutoConfig Module uses a folder's short name where its drive keeps short names, and otherwise a "
-           "link in " + where + ", which Windows did not let it make. Install the toolchain in a folder "
-           "whose name has no blank (such as C:\\devkitGP2X or C:\\msys64), or turn on Developer Mode in "
-           "the Settings (For developers) so that links can be made, then press AutoConfig Module again.";
+    std::string advice = "AutoConfig Module uses a folder's short name where its drive keeps short names, and "
+                         "otherwise a link in ";
+    advice += linkFolder.empty() ? std::string("%LOCALAPPDATA%\\Kestrelwork\\toolchains") : Quoted(linkFolder);
+    advice += ", which Windows did not let it make. Install the toolchain in a folder whose name has no blank "
+              "(such as C:\\devkitGP2X or C:\\msys64), or turn on Developer Mode in the Settings (For "
+              "developers) so that links can be made, then press AutoConfig Module again.";
+    return advice;
 }
 
 } // namespace kw

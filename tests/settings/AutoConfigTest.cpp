@@ -238,6 +238,7 @@ private slots:
     void noneFoundSaysWhatWasSearchedAndHowToGetOne_data();
     void noneFoundSaysWhatWasSearchedAndHowToGetOne();
     void survivesCandidatesThatHangOrCrash();
+    void filesThatMayNotRunAreNoCandidates();
     void floodingCandidateIsEndedAndReported();
     void hangingCandidateLeavesTheDialogResponsive();
     void stopEndsTheSearchAndASecondPressStartsNone();
@@ -671,6 +672,24 @@ void AutoConfigTest::survivesCandidatesThatHangOrCrash()
     PressAutoConfig(Form2->TabSheet1);
     QCOMPARE(answers.Unexpected(), QStringList());
     QCOMPARE(Form2->Edit1->text(), Fake("pc1/bin"));
+}
+
+void AutoConfigTest::filesThatMayNotRunAreNoCandidates()
+{
+    // A g++ and gcc that the user may read but not run: nothing is run, nothing offered.
+    const QString folder = Fake("not-runnable/bin");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* driver : {"/g++", "/gcc"}) {
+        QVERIFY(WriteScript(folder + driver, "#!/bin/sh\necho x86_64-linux-gnu\n"));
+        QVERIFY(QFile::setPermissions(folder + driver, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    const ScopedVariable usePath("PATH", folder);
+    DialogAnswers answers;
+    answers.PressOkOnMessageBox();
+    PressAutoConfig(Form2->TabSheet1);
+    QVERIFY(answers.AllAnswered());
+    const QString text = answers.MessageBoxes().at(0).text;
+    QVERIFY2(text.contains("found no C and C++ compiler") && !text.contains("not usable"), qPrintable(text));
 }
 
 void AutoConfigTest::floodingCandidateIsEndedAndReported()
