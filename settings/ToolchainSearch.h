@@ -3,7 +3,9 @@
 // how it checks a candidate by running it, which folders it takes from the
 // compiler's own answers, and in which order it offers what it found. The
 // running itself goes through ProgramRunner, so that the dialog can run the
-// candidates with a time limit and this unit stays free of any toolkit.
+// candidates with a time limit, a bound on their answers and a way to stop,
+// without waiting on its own thread, and this unit stays free of any toolkit.
+// Where to look on each system lies in platform/ (ToolchainPlaces.h).
 
 #include "platform/core/ProgramRunner.h"
 #include "platform/core/ToolchainPlaces.h"
