@@ -61,12 +61,24 @@ inline constexpr std::array<ToolchainSetting, ToolchainSettingCount> ToolchainSe
 // The index in the table of the setting at `page` and `row`.
 constexpr std::size_t ToolchainSettingIndex(ToolchainPage page, ToolchainRow row)
 {
-    for (std::size_t i = 0; i < ToolchainSettingTable.size(); ++i) {
-        if (ToolchainSettingTable[i].page == page && ToolchainSettingTable[i].row == row)
-            return i;
-    }
-    throw "no such setting";  // never reached: the table covers every page and row
+    std::size_t i = 0;
+    while (i < ToolchainSettingTable.size() &&
+           (ToolchainSettingTable[i].page != page || ToolchainSettingTable[i].row != row))
+        ++i;
+    return i;
 }
+
+// Every page and row has its setting, so the index below is always in the table.
+static_assert([] {
+    for (std::size_t page = 0; page < ToolchainPageCount; ++page) {
+        for (std::size_t row = 0; row < ToolchainRowCount; ++row) {
+            if (ToolchainSettingIndex(static_cast<ToolchainPage>(page), static_cast<ToolchainRow>(row)) !=
+                page * ToolchainRowCount + row)
+                return false;
+        }
+    }
+    return true;
+}());
 
 // The setting at `page` and `row`, as the build script reads it.
 constexpr std::string TToolchainSettings::*ToolchainSettingField(ToolchainPage page, ToolchainRow row)
