@@ -4,6 +4,7 @@
 // is the median of several searches, with how many toolchains each found,
 // so a figure from a machine that found none says so.
 
+#include "platform/core/ScopedOverride.h"
 #include "platform/qt/TimedProgramRunner.h"
 #include "settings/ToolchainSearch.h"
 
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
     QTemporaryDir empty;
     if (!empty.isValid())
         return 1;
-    const kw::ScopedSystemFolderRoot noFixedFolders(empty.path().toStdString());
+    kw::SystemFolders noFixedFolders{empty.path().toStdString()};
+    const kw::ScopedOverride<kw::SystemFolders> useThem(noFixedFolders);
     ::setenv("PATH", "", 1);
     ::unsetenv("DEVKITGP2X");
     for (ToolchainTarget target : {ToolchainTarget::PC, ToolchainTarget::GP2X}) {

@@ -7,21 +7,14 @@ namespace kw {
 namespace {
 
 struct TargetPieces {
-    std::string TToolchainSettings::*compiler;
-    std::string TToolchainSettings::*include;
-    std::string TToolchainSettings::*library;
-    std::string TToolchainSettings::*switches;
+    ToolchainPage settings;  // whose compiler, include, library and switches
     const char* cppTool;
     const char* cTool;
     const char* outputPiece;
 };
 
-constexpr TargetPieces PcPieces{&TToolchainSettings::PCCompiler, &TToolchainSettings::PCInclude,
-                                &TToolchainSettings::PCLib, &TToolchainSettings::PCCSwitches,
-                                "\\g++.exe -o\"", "\\gcc.exe -o\"", ".exe\" \""};
-constexpr TargetPieces Gp2xPieces{&TToolchainSettings::GP2XCompiler, &TToolchainSettings::GP2XInclude,
-                                  &TToolchainSettings::GP2XLib, &TToolchainSettings::GP2XCSwitches,
-                                  "\\arm-linux-g++.exe -o\"", "\\arm-linux-gcc.exe -o\"", ".gpe\" \""};
+constexpr TargetPieces PcPieces{ToolchainPage::PC, "\\g++.exe -o\"", "\\gcc.exe -o\"", ".exe\" \""};
+constexpr TargetPieces Gp2xPieces{ToolchainPage::GP2X, "\\arm-linux-g++.exe -o\"", "\\arm-linux-gcc.exe -o\"", ".gpe\" \""};
 
 constexpr int TargetPc = 0;
 constexpr int TargetGp2x = 1;
@@ -32,18 +25,21 @@ constexpr int LanguageC = 1;
 std::string CompileLine(const TargetPieces& pieces, int buildLanguage, const TToolchainSettings& settings,
                         const std::string& source)
 {
+    const auto setting = [&](ToolchainRow row) -> const std::string& {
+        return settings.*ToolchainSettingField(pieces.settings, row);
+    };
     std::string line;
-    line += settings.*pieces.compiler;
+    line += setting(ToolchainRow::Compiler);
     line += buildLanguage == LanguageCpp ? pieces.cppTool : pieces.cTool;
     line += source;
     line += pieces.outputPiece;
     line += source;
     line += "\" -I";
-    line += settings.*pieces.include;
+    line += setting(ToolchainRow::Include);
     line += " -L";
-    line += settings.*pieces.library;
+    line += setting(ToolchainRow::Lib);
     line += " ";
-    line += settings.*pieces.switches;
+    line += setting(ToolchainRow::CSwitches);
     return line;
 }
 
@@ -54,7 +50,7 @@ std::vector<std::string> BuildScriptLines(BuildCommand command, int buildTarget,
 {
     std::vector<std::string> lines;
     // The command search path names the GP2X compiler folder for either target.
-    lines.push_back("path=" + settings.GP2XCompiler);
+    lines.push_back("path=" + settings.*ToolchainSettingField(ToolchainPage::GP2X, ToolchainRow::Compiler));
     const bool knownTarget = buildTarget == TargetPc || buildTarget == TargetGp2x;
     const bool knownLanguage = buildLanguage == LanguageCpp || buildLanguage == LanguageC;
     if (knownTarget && knownLanguage) {

@@ -9,10 +9,11 @@
 #include "settings/ToolchainPickDialog.h"
 #include "settings/ToolchainSearch.h"
 
-#include <QApplication>
 #include <QEvent>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 namespace kw {
@@ -35,7 +36,7 @@ constexpr int ButtonWidth = 89;
 constexpr int ButtonHeight = 22;
 constexpr int FirstRowTop = 8;
 constexpr int RowSpacing = 24;
-constexpr int RowsPerPage = 6;
+constexpr std::size_t RowsPerPage = ToolchainRowCount;
 
 constexpr int PathEditWidth = 209;
 constexpr int SwitchesEditWidth = 305;
@@ -66,10 +67,12 @@ struct PageDesign {
     TGroupBox* TForm2::*groupBox;
     const char* groupBoxName;
     const char* groupBoxAccessibleName;
+    // In the order of ToolchainRow.
     RowDesign rows[RowsPerPage];
 };
 
-constexpr PageDesign Pages[] = {
+// In the order of ToolchainPage.
+constexpr PageDesign Pages[ToolchainPageCount] = {
     {&TForm2::TabSheet1, "TabSheet1", "PC Compiler Options", &TForm2::Bevel1, "Bevel1", "PC page frame",
      &TForm2::GroupBox1, "GroupBox1", "PC preconfigured compiler switches",
      {
@@ -141,10 +144,10 @@ constexpr PresetDesign Presets[] = {
      {8, 62, FullWidth, PresetHeight}, &TForm2::CheckBox7Click},
 };
 
-// Runs an action each time the watched window is shown.
-class ShowHook : public QObject {
+// Runs an action each time the watched window is hidden.
+class HideHook : public QObject {
 public:
-    ShowHook(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action))
+    HideHook(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action))
     {
         watched->installEventFilter(this);
     }
@@ -152,7 +155,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && event->type() == QEvent::Show)
+        if (watched == parent() && event->type() == QEvent::Hide)
             GuardedDispatch(action_);
         return false;
     }
@@ -161,13 +164,34 @@ private:
     std::function<void()> action_;
 };
 
-// The wait cursor while the search runs its candidates.
-class WaitCursor {
+const char* const AutoConfigCaption = "AutoConfig Module";
+const char* const StopCaption = "Stop Searching";
+
+// While a search runs: the dialog knows its runner, "AutoConfig Module"
+// reads "Stop Searching", and the cursor says that work goes on while the
+// dialog can still be used. Everything is put back at the end.
+class SearchUnderWay {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    SearchUnderWay(TimedProgramRunner*& slot, TimedProgramRunner& runner, TSpeedButton* button, QWidget* window)
+        : slot_(slot), button_(button), window_(window)
+    {
+        slot_ = &runner;
+        button_->SetCaption(QLatin1String(StopCaption));
+        window_->setCursor(Qt::BusyCursor);
+    }
+    ~SearchUnderWay()
+    {
+        slot_ = nullptr;
+        button_->SetCaption(QLatin1String(AutoConfigCaption));
+        window_->unsetCursor();
+    }
+    SearchUnderWay(const SearchUnderWay&) = delete;
+    SearchUnderWay& operator=(const SearchUnderWay&) = delete;
+
+private:
+    TimedProgramRunner*& slot_;
+    TSpeedButton* button_;
+    QWidget* window_;
 };
 
 // A folder as the edits and the build script take it: bytes in the ANSI
@@ -209,6 +233,13 @@ TSpeedButton* CaptionedButton(QWidget* parent, const char* name, const char* cap
 
 const char* const FolderPromptText = "Select the Source Directory...";
 
+const char* const NoPcSdlMessage =
+    "SDL 2 did not answer: neither sdl2-config nor pkg-config sdl2 is on PATH and knows its switches. "
+    "Install SDL 2's development files (on Debian: sudo apt install libsdl2-dev), then tick the box again.";
+const char* const NoGp2xSdlMessage =
+    "The GP2X toolchain has no SDL: no sdl-config answered in its compiler folder, or in the bin folder "
+    "beside its INCLUDE path. Install SDL for the GP2X into the toolchain, then tick the box again.";
+
 } // namespace
 
 TForm2::TForm2()
@@ -223,20 +254,19 @@ TForm2::TForm2()
 
     PageControl1 = Named(new TPageControl(this), "PageControl1", "Compiler options pages");
     PageControl1->setGeometry(PageControlGeometry);
-    for (int page = 0; page < 2; ++page)
-        CreatePage(page);
+    for (std::size_t page = 0; page < ToolchainPageCount; ++page)
+        CreatePage(static_cast<int>(page));
     PageControl1->setCurrentWidget(TabSheet2);
 
-    SpeedButton9 = CaptionedButton(this, "SpeedButton9", "AutoConfig Module", "AutoConfig Module");
+    SpeedButton9 = CaptionedButton(this, "SpeedButton9", AutoConfigCaption, "AutoConfig Module");
     SpeedButton9->setGeometry(AutoConfigGeometry);
     SpeedButton10 = CaptionedButton(this, "SpeedButton10", "Save Config", "Save Config");
     SpeedButton10->setGeometry(SaveConfigGeometry);
 
     ConnectHandlers();
     SetCreateHandler(&TForm2::FormCreate);
-    // Whether SDL is installed is asked when the dialog shows, not at the
-    // program's start, which would wait for it every time.
-    new ShowHook(this, [this] { RefreshSdlPresets(); });
+    // A search does not outlive the showing it was started in.
+    new HideHook(this, [this] { StopSearch(); });
 }
 
 void TForm2::CreatePage(int page)
@@ -248,9 +278,9 @@ void TForm2::CreatePage(int page)
     bevel->setGeometry(BevelGeometry);
 
     TEdit* previous = nullptr;
-    for (int row = 0; row < RowsPerPage; ++row) {
+    for (std::size_t row = 0; row < RowsPerPage; ++row) {
         const RowDesign& line = design.rows[row];
-        const int top = FirstRowTop + row * RowSpacing;
+        const int top = FirstRowTop + static_cast<int>(row) * RowSpacing;
 
         auto* edit = this->*line.edit = Named(new TEdit(sheet), line.editName, line.editAccessibleName);
         edit->setGeometry(EditLeft, top, line.editWidth, EditHeight);
@@ -290,8 +320,6 @@ void TForm2::CreatePresets(int page)
         auto* box = this->*preset.box = Named(new TCheckBox(QLatin1String(preset.caption), groupBox), preset.name,
                                               preset.accessibleName);
         box->setGeometry(preset.place);
-        if (!preset.switches)
-            box->hide();
     }
 }
 
@@ -313,7 +341,15 @@ void TForm2::ConnectHandlers()
 
 std::array<TEdit*, ToolchainSettingCount> TForm2::SettingEdits() const
 {
-    return {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12};
+    std::array<TEdit*, ToolchainSettingCount> edits{};
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        edits[i] = SettingEdit(ToolchainSettingTable[i].page, ToolchainSettingTable[i].row);
+    return edits;
+}
+
+TEdit* TForm2::SettingEdit(ToolchainPage page, ToolchainRow row) const
+{
+    return this->*Pages[static_cast<std::size_t>(page)].rows[static_cast<std::size_t>(row)].edit;
 }
 
 void TForm2::FormCreate(TObject*)
@@ -341,14 +377,33 @@ void TForm2::SpeedButton8Click(TObject*) { PickFolderInto(Edit12); }
 
 void TForm2::SpeedButton9Click(TObject*)
 {
-    const bool pc = PageControl1->currentWidget() == TabSheet1;
-    const ToolchainTarget target = pc ? ToolchainTarget::PC : ToolchainTarget::GP2X;
+    // While a search runs, this is its Stop button: a press never starts a second one.
+    if (Searching()) {
+        StopSearch();
+        return;
+    }
+    AutoConfig(PageControl1->currentWidget() == TabSheet1 ? ToolchainPage::PC : ToolchainPage::GP2X);
+}
+
+void TForm2::StopSearch()
+{
+    if (search_)
+        search_->Stop();
+}
+
+void TForm2::AutoConfig(ToolchainPage page)
+{
+    const ToolchainTarget target = page == ToolchainPage::PC ? ToolchainTarget::PC : ToolchainTarget::GP2X;
     TimedProgramRunner runner;
     ToolchainSearchResult result;
     {
-        const WaitCursor busy;
+        // The runner waits for each candidate in the event loop, so the
+        // dialog stays usable; Stop ends the candidate running now.
+        const SearchUnderWay searching(search_, runner, SpeedButton9, this);
         result = SearchToolchains(target, runner);
     }
+    if (runner.Stopped())
+        return;
     if (result.found.empty()) {
         ShowMessage(NoToolchainMessage(target, result));
         return;
@@ -360,17 +415,15 @@ void TForm2::SpeedButton9Click(TObject*)
             return;
         chosen = *picked;
     }
-    const ToolchainCandidate& candidate = result.found.at(chosen);
-    // Made before any edit changes: when the wrappers cannot be written, the
-    // failure is reported and the edits keep what they held.
-    const std::filesystem::path compilerFolder = CompilerFolderFor(candidate);
-    (pc ? Edit1 : Edit7)->SetText(FolderText(compilerFolder));
-    if (!candidate.includeFolder.empty())
-        (pc ? Edit5 : Edit11)->SetText(FolderText(candidate.includeFolder));
-    if (!candidate.libFolder.empty())
-        (pc ? Edit6 : Edit12)->SetText(FolderText(candidate.libFolder));
-    RefreshSdlPresets();
-    const std::string warning = BlankFolderWarning({compilerFolder, candidate.includeFolder, candidate.libFolder});
+    // Wrappers and links are made before any edit changes: when wrappers
+    // cannot be written, the failure is reported and the edits keep what they held.
+    const FilledFolders filled = FoldersToFillIn(result.found.at(chosen));
+    SettingEdit(page, ToolchainRow::Compiler)->SetText(FolderText(filled.compiler));
+    if (!filled.include.empty())
+        SettingEdit(page, ToolchainRow::Include)->SetText(FolderText(filled.include));
+    if (!filled.lib.empty())
+        SettingEdit(page, ToolchainRow::Lib)->SetText(FolderText(filled.lib));
+    const std::string warning = BlankFolderWarning(filled);
     if (!warning.empty())
         ShowMessage(warning);
 }
@@ -381,37 +434,56 @@ void TForm2::SpeedButton10Click(TObject*)
     RunToolchainSaveSequence([&edits](std::size_t i) { return edits[i]->Text(); });
 }
 
-std::array<std::string, 7> TForm2::PresetSwitches() const
+std::vector<std::string> TForm2::PresetSwitches() const
 {
-    std::array<std::string, 7> switches;
-    for (std::size_t i = 0; i < switches.size(); ++i) {
-        const PresetDesign& preset = Presets[i];
-        switches[i] = preset.switches ? preset.switches : preset.page == 0 ? pcSdlSwitches_ : gp2xSdlSwitches_;
+    std::vector<std::string> switches;
+    for (const PresetDesign& preset : Presets) {
+        const std::optional<SdlAnswer>& sdl = preset.page == 0 ? pcSdl_ : gp2xSdl_;
+        switches.push_back(preset.switches ? preset.switches : sdl ? sdl->switches : std::string());
     }
     return switches;
 }
 
-void TForm2::RefreshSdlPresets()
+const std::string& TForm2::AskSdlSwitches(ToolchainPage page)
 {
-    TimedProgramRunner runner;
-    pcSdlSwitches_ = SdlSwitches(ToolchainTarget::PC, {}, {}, runner).value_or(std::string());
-    gp2xSdlSwitches_ = SdlSwitches(ToolchainTarget::GP2X, Edit7->Text(), Edit11->Text(), runner).value_or(std::string());
-    for (TCheckBox* box : {CheckBox4, CheckBox7}) {
-        const std::string& switches = box == CheckBox4 ? pcSdlSwitches_ : gp2xSdlSwitches_;
-        box->setToolTip(QString::fromStdString(switches));
-        box->setHidden(switches.empty());
+    const bool pc = page == ToolchainPage::PC;
+    std::optional<SdlAnswer>& sdl = pc ? pcSdl_ : gp2xSdl_;
+    // The GP2X's SDL belongs to the toolchain its folders name now.
+    const std::string askedFor = pc ? std::string() : Edit7->Text() + '\n' + Edit11->Text();
+    // An SDL that did not answer is asked again: it may have been installed since.
+    if (!sdl || sdl->askedFor != askedFor || sdl->switches.empty()) {
+        TimedProgramRunner runner;
+        const ToolchainTarget target = pc ? ToolchainTarget::PC : ToolchainTarget::GP2X;
+        sdl = SdlAnswer{kw::SdlSwitches(target, pc ? std::string() : Edit7->Text(),
+                                        pc ? std::string() : Edit11->Text(), runner).value_or(std::string()),
+                        askedFor};
+        (pc ? CheckBox4 : CheckBox7)->setToolTip(QString::fromStdString(sdl->switches));
     }
-    TickPresets(Edit2);
-    TickPresets(Edit8);
+    return sdl->switches;
 }
 
 // The edit shows exactly what "Save Config" stores, so a box edits the
 // text itself, in place, and the text decides which boxes are ticked.
-void TForm2::TogglePreset(std::size_t preset)
+void TForm2::TogglePreset(TCheckBox* box)
 {
-    const std::string switches = PresetSwitches().at(preset);
-    TCheckBox* box = this->*Presets[preset].box;
-    TEdit* edit = Presets[preset].page == 0 ? Edit2 : Edit8;
+    const auto preset = std::find_if(std::begin(Presets), std::end(Presets),
+                                     [this, box](const PresetDesign& design) { return this->*design.box == box; });
+    const auto index = static_cast<std::size_t>(preset - std::begin(Presets));
+    const ToolchainPage page = preset->page == 0 ? ToolchainPage::PC : ToolchainPage::GP2X;
+    TEdit* edit = SettingEdit(page, ToolchainRow::CSwitches);
+    if (!preset->switches && box->isChecked()) {
+        // SDL's switches are asked for when they are first needed; the box
+        // waits meanwhile, the rest of the dialog does not.
+        box->setEnabled(false);
+        const std::string& sdl = AskSdlSwitches(page);
+        box->setEnabled(true);
+        if (sdl.empty()) {
+            box->setChecked(false);
+            ShowMessage(page == ToolchainPage::PC ? NoPcSdlMessage : NoGp2xSdlMessage);
+            return;
+        }
+    }
+    const std::string switches = PresetSwitches().at(index);
     if (!switches.empty())
         edit->SetText(box->isChecked() ? WithSwitches(edit->Text(), switches) : WithoutSwitches(edit->Text(), switches));
     TickPresets(edit);
@@ -428,13 +500,13 @@ void TForm2::TickPresets(TEdit* edit)
     }
 }
 
-void TForm2::CheckBox1Click(TObject*) { TogglePreset(0); }
-void TForm2::CheckBox2Click(TObject*) { TogglePreset(1); }
-void TForm2::CheckBox3Click(TObject*) { TogglePreset(2); }
-void TForm2::CheckBox4Click(TObject*) { TogglePreset(3); }
-void TForm2::CheckBox5Click(TObject*) { TogglePreset(4); }
-void TForm2::CheckBox6Click(TObject*) { TogglePreset(5); }
-void TForm2::CheckBox7Click(TObject*) { TogglePreset(6); }
+void TForm2::CheckBox1Click(TObject*) { TogglePreset(CheckBox1); }
+void TForm2::CheckBox2Click(TObject*) { TogglePreset(CheckBox2); }
+void TForm2::CheckBox3Click(TObject*) { TogglePreset(CheckBox3); }
+void TForm2::CheckBox4Click(TObject*) { TogglePreset(CheckBox4); }
+void TForm2::CheckBox5Click(TObject*) { TogglePreset(CheckBox5); }
+void TForm2::CheckBox6Click(TObject*) { TogglePreset(CheckBox6); }
+void TForm2::CheckBox7Click(TObject*) { TogglePreset(CheckBox7); }
 void TForm2::Edit2Change(TObject*) { TickPresets(Edit2); }
 void TForm2::Edit8Change(TObject*) { TickPresets(Edit8); }
 

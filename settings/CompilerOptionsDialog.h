@@ -3,17 +3,23 @@
 // pages, filled from the registry once, when the dialog is created, and
 // written back by "Save Config". Folder buttons fill an edit with a folder
 // picked in the folder browser. "AutoConfig Module" finds a toolchain for the
-// page shown and fills its folders in; the check boxes of each page's group
-// box add or remove well-known switches in that page's switches edit.
+// page shown and fills its folders in; while it searches, the dialog stays
+// usable and the same button, captioned "Stop Searching", stops the search.
+// The check boxes of each page's group box add or remove well-known
+// switches in that page's switches edit.
 
 #include "platform/qt/Components.h"
 #include "platform/qt/Form.h"
 #include "settings/ToolchainSettings.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kw {
+
+class TimedProgramRunner;
 
 class TForm2 : public TForm {
 public:
@@ -61,8 +67,9 @@ public:
     TGroupBox* GroupBox1;
     TGroupBox* GroupBox2;
     // The preset switches: CheckBox1 to CheckBox4 on the PC page, CheckBox5
-    // to CheckBox7 on the GP2X page; the SDL boxes (CheckBox4, CheckBox7)
-    // show only while SDL answers.
+    // to CheckBox7 on the GP2X page. The SDL boxes (CheckBox4, CheckBox7)
+    // ask SDL's configuration program for their switches when first ticked,
+    // never before: that program may take its time.
     TCheckBox* CheckBox1;
     TCheckBox* CheckBox2;
     TCheckBox* CheckBox3;
@@ -96,23 +103,33 @@ public:
     std::array<TEdit*, ToolchainSettingCount> SettingEdits() const;
 
     // The switches each preset box stands for, in the order of the boxes;
-    // an SDL box's are empty while SDL does not answer.
-    std::array<std::string, 7> PresetSwitches() const;
+    // an SDL box's are empty until its SDL has answered.
+    std::vector<std::string> PresetSwitches() const;
 
-    // Asks sdl2-config (or pkg-config) and the GP2X toolchain's sdl-config
-    // again, and shows each SDL box only when its SDL answered.
-    void RefreshSdlPresets();
+    // Whether "AutoConfig Module" is searching now.
+    bool Searching() const { return search_ != nullptr; }
 
 private:
     void CreatePage(int page);
     void CreatePresets(int page);
     void ConnectHandlers();
     void PickFolderInto(TEdit* edit);
-    void TogglePreset(std::size_t preset);
+    TEdit* SettingEdit(ToolchainPage page, ToolchainRow row) const;
+    void AutoConfig(ToolchainPage page);
+    void StopSearch();
+    void TogglePreset(TCheckBox* box);
     void TickPresets(TEdit* edit);
+    // The SDL switches of `page`, asked now when they are not known yet.
+    const std::string& AskSdlSwitches(ToolchainPage page);
 
-    std::string pcSdlSwitches_;
-    std::string gp2xSdlSwitches_;
+    // SDL's answer, and for the GP2X the toolchain folders it was asked for.
+    struct SdlAnswer {
+        std::string switches;
+        std::string askedFor;
+    };
+    std::optional<SdlAnswer> pcSdl_;
+    std::optional<SdlAnswer> gp2xSdl_;
+    TimedProgramRunner* search_ = nullptr;  // the search under way
 };
 
 extern TForm2* Form2;

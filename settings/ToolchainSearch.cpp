@@ -1,6 +1,8 @@
 #include "settings/ToolchainSearch.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/SearchPath.h"
+#include "platform/core/ToolchainPlaces.h"
 #include "platform/core/ToolchainWrappers.h"
 
 #include <algorithm>
@@ -15,14 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> RootOverride;
-
-#ifdef _WIN32
-constexpr std::string_view ProgramSuffix = ".exe";
-#else
-constexpr std::string_view ProgramSuffix = "";
-#endif
-
 // ----- this machine -----
 
 // The processor this program was built for, as GCC's target names spell it.
@@ -36,18 +30,6 @@ constexpr std::string_view HostArchitecture()
     return "aarch64";
 #elif defined(__arm__)
     return "arm";
-#else
-    return "";
-#endif
-}
-
-// A word that the target names of compilers for this system carry.
-constexpr std::string_view HostSystem()
-{
-#if defined(_WIN32)
-    return "mingw";
-#elif defined(__linux__)
-    return "linux";
 #else
     return "";
 #endif
@@ -68,7 +50,7 @@ bool BuildsForThisMachine(std::string_view machine)
     const std::string_view architecture = Architecture(machine);
     const bool sameProcessor =
         architecture == HostArchitecture() || (IsX86(architecture) && IsX86(HostArchitecture()));
-    return sameProcessor && machine.find(HostSystem()) != std::string_view::npos;
+    return sameProcessor && machine.find(HostSystemWord()) != std::string_view::npos;
 }
 
 // ARM, but not 64-bit ARM, whose programs a GP2X cannot run at all.
@@ -79,50 +61,9 @@ bool BuildsForArm(std::string_view machine)
 
 // ----- where to look -----
 
-// A folder to look in: fixed ones lie under the system folder root and may
-// hold one "*", for a folder named after a version.
-struct Place {
-    enum class Kind { Fixed, SearchPath, Environment } kind;
-    const char* where;  // the fixed folder, or the variable whose bin folder to look in
-};
+using Kind = ToolchainPlace::Kind;
 
-struct Family {
-    ToolchainTarget target;
-    const char* prefix;
-    bool runsOnGp2x;
-    std::vector<Place> places;
-};
-
-using Kind = Place::Kind;
-
-// In the order they are offered: for the GP2X, devkitGP2X's naming first, as
-// the build script calls it; Debian's EABI compiler last.
-const std::vector<Family>& Families()
-{
-    static const std::vector<Family> families = {
-#ifdef _WIN32
-        {ToolchainTarget::PC, "", true,
-         {{Kind::SearchPath, ""}, {Kind::Fixed, "msys64/ucrt64/bin"}, {Kind::Fixed, "msys64/mingw64/bin"},
-          {Kind::Fixed, "msys64/clang64/bin"}, {Kind::Fixed, "mingw64/bin"}, {Kind::Fixed, "MinGW/bin"},
-          {Kind::Fixed, "TDM-GCC-64/bin"}, {Kind::Fixed, "Program Files/mingw-w64/*/mingw64/bin"}}},
-        {ToolchainTarget::GP2X, "arm-linux-", true,
-         {{Kind::Environment, "DEVKITGP2X"}, {Kind::Fixed, "devkitGP2X/bin"}, {Kind::SearchPath, ""}}},
-#else
-        {ToolchainTarget::PC, "", true,
-         {{Kind::SearchPath, ""}, {Kind::Fixed, "usr/local/bin"}, {Kind::Fixed, "usr/bin"}}},
-        {ToolchainTarget::GP2X, "arm-linux-", true,
-         {{Kind::Environment, "DEVKITGP2X"}, {Kind::Fixed, "usr/local/devkitPro/devkitGP2X/bin"},
-          {Kind::Fixed, "opt/devkitGP2X/bin"}, {Kind::SearchPath, ""}}},
-#endif
-        {ToolchainTarget::GP2X, "arm-open2x-linux-", true, {{Kind::Fixed, "opt/open2x/*/bin"}}},
-        {ToolchainTarget::GP2X, "arm-gp2x-linux-", true, {{Kind::Fixed, "gp2xsdk/Tools/bin"}, {Kind::SearchPath, ""}}},
-        {ToolchainTarget::GP2X, "gp2x-", true, {{Kind::Fixed, "usr/local/gp2xdev/bin"}}},
-        {ToolchainTarget::GP2X, "arm-linux-gnueabi-", false, {{Kind::SearchPath, ""}}},
-    };
-    return families;
-}
-
-std::string Describe(const Place& place)
+std::string Describe(const ToolchainPlace& place)
 {
     switch (place.kind) {
     case Kind::SearchPath:
@@ -155,7 +96,7 @@ std::vector<fs::path> Expand(const fs::path& root, std::string_view where)
     return folders;
 }
 
-std::vector<fs::path> Folders(const Place& place)
+std::vector<fs::path> Folders(const ToolchainPlace& place)
 {
     switch (place.kind) {
     case Kind::SearchPath: {
@@ -180,7 +121,7 @@ std::vector<fs::path> Folders(const Place& place)
     return Expand(SystemFolderRoot(), place.where);
 }
 
-bool IsProgramFile(const fs::path& file)
+bool IsRegularFile(const fs::path& file)
 {
     std::error_code error;
     return fs::is_regular_file(file, error);
@@ -216,6 +157,10 @@ std::string Problem(const ProgramAnswer& answer)
         return "crashed";
     case ProgramAnswer::Ending::TimedOut:
         return "did not answer within " + std::to_string(ProbeTimeLimitMilliseconds / 1000) + " seconds";
+    case ProgramAnswer::Ending::TooLong:
+        return "wrote more than " + std::to_string(ProbeOutputLimitBytes / 1024) + " KiB in answer, and was ended";
+    case ProgramAnswer::Ending::Stopped:
+        return "was stopped";
     case ProgramAnswer::Ending::NotStarted:
         break;
     }
@@ -236,25 +181,17 @@ Reply Ask(ProgramRunner& runner, const fs::path& program, const std::string& que
     return {std::nullopt, "-" + question.substr(1) + " " + Problem(answer)};
 }
 
-// Splits a search list at the system's separator, each folder normalised
-// and without a trailing separator.
+// A compiler's search list, each folder normalised and without a trailing
+// separator.
 std::vector<fs::path> SearchList(std::string_view list)
 {
-#ifdef _WIN32
-    constexpr char separator = ';';
-#else
-    constexpr char separator = ':';
-#endif
     std::vector<fs::path> folders;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(separator, start), list.size());
-        fs::path folder = fs::path(list.substr(start, end - start)).lexically_normal();
+    for (const fs::path& entry : SearchListFolders(list)) {
+        fs::path folder = entry.lexically_normal();
         if (!folder.empty() && !folder.has_filename() && folder != folder.root_path())
             folder = folder.parent_path();
         if (!folder.empty())
             folders.push_back(folder);
-        start = end + 1;
     }
     return folders;
 }
@@ -291,7 +228,7 @@ fs::path LibraryFolder(const std::vector<fs::path>& libraries)
 {
     for (const fs::path& folder : libraries) {
         for (const char* library : {"libc.so", "libc.a", "libmingw32.a"}) {
-            if (IsProgramFile(folder / library))
+            if (IsRegularFile(folder / library))
                 return folder;
         }
     }
@@ -348,7 +285,7 @@ void FillFolders(ProgramRunner& runner, ToolchainCandidate& candidate)
     }
 }
 
-std::optional<ToolchainCandidate> Check(ProgramRunner& runner, const Family& family, const fs::path& folder,
+std::optional<ToolchainCandidate> Check(ProgramRunner& runner, const ToolchainFamily& family, const fs::path& folder,
                                         const fs::path& cxx, const fs::path& c, std::vector<RejectedCandidate>& rejected)
 {
     ToolchainCandidate candidate{family.prefix, folder, cxx, c, {}, {}, {}, {}, family.runsOnGp2x};
@@ -376,9 +313,9 @@ std::optional<ToolchainCandidate> Check(ProgramRunner& runner, const Family& fam
     return candidate;
 }
 
-std::string Program(const Family& family, const char* driver)
+std::string Program(const ToolchainFamily& family, const char* driver)
 {
-    return family.prefix + std::string(driver) + std::string(ProgramSuffix);
+    return family.prefix + std::string(driver) + std::string(ProgramFileSuffix());
 }
 
 } // namespace
@@ -403,31 +340,115 @@ bool OffersAChoice(const ToolchainSearchResult& result)
     return result.found.size() > 1 || (result.found.size() == 1 && !result.found.front().Note().empty());
 }
 
-fs::path CompilerFolderFor(const ToolchainCandidate& candidate)
+namespace {
+
+bool HoldsBlank(const fs::path& folder)
 {
-    if (!candidate.NeedsWrappers())
-        return candidate.folder;
-    const std::vector<WrappedProgram> programs = {{"arm-linux-gcc", candidate.cProgram},
-                                                  {"arm-linux-g++", candidate.cxxProgram}};
+    return folder.string().find_first_of(" \t") != std::string::npos;
+}
+
+// The name of the candidate's wrapper folder: its prefix, or for the PC's
+// the machine it builds for.
+std::string WrapperFolderName(const ToolchainCandidate& candidate)
+{
+    if (candidate.prefix.empty())
+        return candidate.machine.empty() ? std::string("pc") : candidate.machine;
+    return candidate.prefix.substr(0, candidate.prefix.size() - 1);
+}
+
+// Its drivers under the names the build script calls.
+std::vector<WrappedProgram> CalledPrograms(const ToolchainCandidate& candidate)
+{
+    const std::string called = candidate.prefix.empty() ? "" : "arm-linux-";
+    return {{called + "gcc", candidate.cProgram}, {called + "g++", candidate.cxxProgram}};
+}
+
+// A folder of the wrapper root that is free for this candidate: one that
+// holds its wrappers and links already, or nothing by their names. A folder
+// that serves another toolchain is kept, and a number added to the name.
+fs::path WrapperFolderFor(const ToolchainCandidate& candidate)
+{
     const fs::path root = ToolchainWrapperRoot();
-    const std::string name = candidate.prefix.substr(0, candidate.prefix.size() - 1);
+    const std::string name = WrapperFolderName(candidate);
+    const std::vector<WrappedProgram> programs = CalledPrograms(candidate);
     for (int number = 1;; ++number) {
         const fs::path folder = root / (number == 1 ? name : name + "-" + std::to_string(number));
-        if (HoldsWrappersOrNothing(folder, programs)) {
-            WriteToolchainWrappers(folder, programs);
+        if (HoldsWrappersOrNothing(folder, programs) && HoldsLinkOrNothing(folder / "include", candidate.includeFolder) &&
+            HoldsLinkOrNothing(folder / "lib", candidate.libFolder))
             return folder;
+    }
+}
+
+// The folders with a blank that are left.
+FilledFolders WithBlanksListed(FilledFolders filled)
+{
+    for (const fs::path* folder : {&filled.compiler, &filled.include, &filled.lib}) {
+        if (HoldsBlank(*folder))
+            filled.withBlank.push_back(*folder);
+    }
+    return filled;
+}
+
+} // namespace
+
+FilledFolders FoldersToFillIn(const ToolchainCandidate& candidate)
+{
+    FilledFolders filled{candidate.folder, candidate.includeFolder, candidate.libFolder, {}, {}};
+    // First the names the system keeps for a folder anyway.
+    for (fs::path* folder : {&filled.compiler, &filled.include, &filled.lib}) {
+        if (HoldsBlank(*folder)) {
+            if (auto shortName = ShortFolderName(*folder))
+                *folder = *shortName;
         }
     }
+    const bool wrapForBlank = !candidate.NeedsWrappers() && HoldsBlank(filled.compiler);
+    if (!candidate.NeedsWrappers() && !wrapForBlank && !HoldsBlank(filled.include) && !HoldsBlank(filled.lib))
+        return filled;
+
+    std::optional<fs::path> wrappers;
+    try {
+        wrappers = WrapperFolderFor(candidate);
+    } catch (const Exception&) {
+        // No data folder: only a toolchain that cannot be called otherwise fails.
+        if (candidate.NeedsWrappers())
+            throw;
+    }
+    if (!wrappers)
+        return WithBlanksListed(filled);
+    filled.linkFolder = wrappers->parent_path();
+    if (candidate.NeedsWrappers()) {
+        // The script cannot call it by its own names: it must get wrappers,
+        // and a failure to write them is reported.
+        WriteToolchainWrappers(*wrappers, CalledPrograms(candidate));
+        filled.compiler = *wrappers;
+    }
+    // Wrappers and links in a folder with a blank would not help.
+    if (HoldsBlank(*wrappers))
+        return WithBlanksListed(filled);
+    if (wrapForBlank) {
+        // One that merely lies in a folder with a blank keeps that folder
+        // when no wrappers can be written, and the user is told.
+        try {
+            WriteToolchainWrappers(*wrappers, CalledPrograms(candidate));
+            filled.compiler = *wrappers;
+        } catch (const Exception&) {
+        }
+    }
+    if (HoldsBlank(filled.include) && LinkFolder(*wrappers / "include", candidate.includeFolder))
+        filled.include = *wrappers / "include";
+    if (HoldsBlank(filled.lib) && LinkFolder(*wrappers / "lib", candidate.libFolder))
+        filled.lib = *wrappers / "lib";
+    return WithBlanksListed(filled);
 }
 
 ToolchainSearchResult SearchToolchains(ToolchainTarget target, ProgramRunner& runner)
 {
     ToolchainSearchResult result;
     std::set<std::string> met;
-    for (const Family& family : Families()) {
+    for (const ToolchainFamily& family : ToolchainFamilies()) {
         if (family.target != target)
             continue;
-        for (const Place& place : family.places) {
+        for (const ToolchainPlace& place : family.places) {
             for (const fs::path& folder : Folders(place)) {
                 const fs::path cxx = folder / Program(family, "g++");
                 const fs::path c = folder / Program(family, "gcc");
@@ -446,16 +467,16 @@ std::string NoToolchainMessage(ToolchainTarget target, const ToolchainSearchResu
     std::string text;
     if (target == ToolchainTarget::PC) {
         text = "AutoConfig Module found no C and C++ compiler for this computer.\n\nIt looked for " +
-               Program(Families().front(), "g++") + " and " + Program(Families().front(), "gcc") +
+               Program(ToolchainFamilies().front(), "g++") + " and " + Program(ToolchainFamilies().front(), "gcc") +
                " side by side in ";
     } else {
         text = "AutoConfig Module found no cross compiler for the GP2X.\n\nIt looked for ";
     }
-    for (const Family& family : Families()) {
+    for (const ToolchainFamily& family : ToolchainFamilies()) {
         if (family.target != target)
             continue;
         std::string places;
-        for (const Place& place : family.places)
+        for (const ToolchainPlace& place : family.places)
             places += (places.empty() ? "" : ", ") + Describe(place);
         if (target == ToolchainTarget::GP2X)
             text += "\n- " + Program(family, "g++") + " and " + Program(family, "gcc") + " in ";
@@ -468,39 +489,22 @@ std::string NoToolchainMessage(ToolchainTarget target, const ToolchainSearchResu
             text += "\n- " + rejected.program.string() + ": " + rejected.reason;
         text += "\n";
     }
-#ifdef _WIN32
-    if (target == ToolchainTarget::PC)
-        text += "\nTo get one, install MinGW-w64, for example MSYS2's (in its shell: "
-                "pacman -S mingw-w64-ucrt-x86_64-gcc), then press AutoConfig Module again.";
-    else
-        text += "\nTo get one, install devkitGP2X into C:\\devkitGP2X (or set DEVKITGP2X to the folder you "
-                "installed it in), then press AutoConfig Module again.";
-#else
-    if (target == ToolchainTarget::PC)
-        text += "\nTo get one: sudo apt install g++\nthen press AutoConfig Module again.";
-    else
-        text += "\nTo get one, install devkitGP2X into /opt/devkitGP2X (or set DEVKITGP2X to the folder you "
-                "installed it in). To build ARM programs that do not run on a GP2X:\n"
-                "sudo apt install gcc-arm-linux-gnueabi g++-arm-linux-gnueabi\n"
-                "Then press AutoConfig Module again.";
-#endif
+    text += "\n" + ToolchainInstallHint(target);
     return text;
 }
 
-std::string BlankFolderWarning(const std::vector<fs::path>& folders)
+std::string BlankFolderWarning(const FilledFolders& filled)
 {
-    std::string listed;
-    for (const fs::path& folder : folders) {
-        const std::string text = fs::path(folder).make_preferred().string();
-        if (text.find_first_of(" \t") != std::string::npos)
-            listed += "\n- " + text;
-    }
-    if (listed.empty())
+    if (filled.withBlank.empty())
         return {};
-    return "AutoConfig Module filled in folders that hold a blank:" + listed +
+    std::string listed;
+    for (const fs::path& folder : filled.withBlank)
+        listed += "\n- " + fs::path(folder).make_preferred().string();
+    return "AutoConfig Module filled in folders that hold a blank, and could give them no name without one:" +
+           listed +
            "\n\nThe build script passes folders without quotes, so a build would split such a folder into "
-           "several words and fail. Install the toolchain in a folder without blanks (for wrappers, set the "
-           "data folder to one), then press AutoConfig Module again.";
+           "several words and fail. " +
+           BlankFreeNameAdvice(filled.linkFolder.empty() ? fs::path() : fs::path(filled.linkFolder).make_preferred());
 }
 
 namespace {
@@ -541,11 +545,11 @@ std::optional<std::string> SdlSwitches(ToolchainTarget target, const fs::path& c
                                        const fs::path& includeFolder, ProgramRunner& runner)
 {
     if (target == ToolchainTarget::PC) {
-        if (auto sdl2Config = OnSearchPath("sdl2-config" + std::string(ProgramSuffix))) {
+        if (auto sdl2Config = OnSearchPath("sdl2-config" + std::string(ProgramFileSuffix()))) {
             if (auto switches = Switches(runner.Run(*sdl2Config, {"--cflags", "--libs"})))
                 return switches;
         }
-        if (auto pkgConfig = OnSearchPath("pkg-config" + std::string(ProgramSuffix)))
+        if (auto pkgConfig = OnSearchPath("pkg-config" + std::string(ProgramFileSuffix())))
             return Switches(runner.Run(*pkgConfig, {"--cflags", "--libs", "sdl2"}));
         return std::nullopt;
     }
@@ -561,28 +565,6 @@ std::optional<std::string> SdlSwitches(ToolchainTarget target, const fs::path& c
             return Switches(runner.Run(sdlConfig, {"--cflags", "--libs"}));
     }
     return std::nullopt;
-}
-
-fs::path SystemFolderRoot()
-{
-    if (RootOverride)
-        return *RootOverride;
-#ifdef _WIN32
-    const char* drive = std::getenv("SystemDrive");
-    return fs::path((drive && *drive ? std::string(drive) : std::string("C:")) + "\\");
-#else
-    return "/";
-#endif
-}
-
-ScopedSystemFolderRoot::ScopedSystemFolderRoot(fs::path root) : previous_(RootOverride)
-{
-    RootOverride = std::move(root);
-}
-
-ScopedSystemFolderRoot::~ScopedSystemFolderRoot()
-{
-    RootOverride = previous_;
 }
 
 } // namespace kw

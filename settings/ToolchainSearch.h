@@ -3,9 +3,12 @@
 // how it checks a candidate by running it, which folders it takes from the
 // compiler's own answers, and in which order it offers what it found. The
 // running itself goes through ProgramRunner, so that the dialog can run the
-// candidates with a time limit and this unit stays free of any toolkit.
+// candidates with a time limit, a bound on their answers and a way to stop,
+// without waiting on its own thread, and this unit stays free of any toolkit.
+// Where to look on each system lies in platform/ (ToolchainPlaces.h).
 
 #include "platform/core/ProgramRunner.h"
+#include "platform/core/ToolchainPlaces.h"
 
 #include <filesystem>
 #include <optional>
@@ -13,8 +16,6 @@
 #include <vector>
 
 namespace kw {
-
-enum class ToolchainTarget { PC, GP2X };
 
 struct ToolchainCandidate {
     // "" for the PC; for the GP2X the prefix of the program names,
@@ -57,21 +58,37 @@ ToolchainSearchResult SearchToolchains(ToolchainTarget target, ProgramRunner& ru
 // only one comes with something to know first.
 bool OffersAChoice(const ToolchainSearchResult& result);
 
-// The folder to fill in as the compiler folder: the candidate's own, or for
-// one that NeedsWrappers() a folder of wrappers under the user's data folder,
-// named after its prefix, made or brought up to date now. A folder of that
-// name that wraps another toolchain is kept; a number is added to the name.
-// Raises Exception when the wrappers cannot be written.
-std::filesystem::path CompilerFolderFor(const ToolchainCandidate& candidate);
+// What "AutoConfig Module" fills in for a candidate.
+struct FilledFolders {
+    std::filesystem::path compiler;
+    std::filesystem::path include;  // empty when the compiler named none
+    std::filesystem::path lib;
+    // Those of the three that still hold a blank: no other name could be made.
+    std::vector<std::filesystem::path> withBlank;
+    // Where the wrapper folders lie, when it could be known.
+    std::filesystem::path linkFolder;
+};
+
+// The folders to fill in: the candidate's own, except that
+// - one that NeedsWrappers() gets a folder of wrappers under the user's data
+//   folder, named after its prefix, made or brought up to date now;
+// - the build script passes folders unquoted, so a folder that holds a blank
+//   is filled in by another name of it: its short name where the system
+//   keeps one, else for the compiler folder wrappers (as above) and for the
+//   include and library folders links in that same wrapper folder.
+// A wrapper folder of that name that serves another toolchain is kept; a
+// number is added to the name. Raises Exception when wrappers that the
+// candidate cannot do without cannot be written.
+FilledFolders FoldersToFillIn(const ToolchainCandidate& candidate);
 
 // The message shown when nothing was found: what was searched for, where,
 // why candidates were turned down, and how to get a toolchain.
 std::string NoToolchainMessage(ToolchainTarget target, const ToolchainSearchResult& result);
 
-// What to tell the user after filling in `folders` when some of them hold
-// a blank: the build script passes folders unquoted, so such a folder
-// splits the compile line. Empty when none does.
-std::string BlankFolderWarning(const std::vector<std::filesystem::path>& folders);
+// What to tell the user when some of the folders filled in still hold a
+// blank, which splits the script's compile line, and what to do that works.
+// Empty when none does.
+std::string BlankFolderWarning(const FilledFolders& filled);
 
 // The SDL switches of the PC (sdl2-config, else pkg-config sdl2), or of the
 // GP2X toolchain in `compilerFolder` (its own sdl-config, there or in the
@@ -79,22 +96,5 @@ std::string BlankFolderWarning(const std::vector<std::filesystem::path>& folders
 // answers.
 std::optional<std::string> SdlSwitches(ToolchainTarget target, const std::filesystem::path& compilerFolder,
                                        const std::filesystem::path& includeFolder, ProgramRunner& runner);
-
-// The fixed install folders ("/opt/devkitGP2X/bin", "C:\devkitGP2X\bin")
-// lie under this root: "/" on POSIX, the system drive on Windows.
-std::filesystem::path SystemFolderRoot();
-
-// While alive, SystemFolderRoot() is `root`: tests and benchmarks put the
-// install folders somewhere of their own.
-class ScopedSystemFolderRoot {
-public:
-    explicit ScopedSystemFolderRoot(std::filesystem::path root);
-    ~ScopedSystemFolderRoot();
-    ScopedSystemFolderRoot(const ScopedSystemFolderRoot&) = delete;
-    ScopedSystemFolderRoot& operator=(const ScopedSystemFolderRoot&) = delete;
-
-private:
-    std::optional<std::filesystem::path> previous_;
-};
 
 } // namespace kw

@@ -20,21 +20,31 @@ std::string StandardProgramFolders()
     return folders;
 }
 
-std::vector<std::string> SearchFolders()
+std::vector<std::filesystem::path> SearchListFolders(std::string_view list)
 {
-    const char* path = std::getenv("PATH");
-    const std::string list = path ? path : StandardProgramFolders();
-    std::vector<std::string> folders;
+    std::vector<std::filesystem::path> folders;
     for (std::size_t start = 0;;) {
         const std::size_t end = list.find(':', start);
-        folders.push_back(list.substr(start, end - start));
-        if (end == std::string::npos)
+        folders.emplace_back(list.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
             return folders;
         start = end + 1;
     }
 }
 
-bool IsProgramFile(const std::string& file)
+std::vector<std::filesystem::path> SearchPathFolders()
+{
+    const char* path = std::getenv("PATH");
+    return SearchListFolders(path ? std::string(path) : StandardProgramFolders());
+}
+
+std::vector<std::string> SearchFolders()
+{
+    const std::vector<std::filesystem::path> folders = SearchPathFolders();
+    return {folders.begin(), folders.end()};
+}
+
+bool IsProgramFile(const std::filesystem::path& file)
 {
     struct stat info {};
     return !file.empty() && ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)
@@ -53,12 +63,6 @@ std::optional<std::string> FindOnPath(const std::string& name, const ProgramMatc
         }
     }
     return std::nullopt;
-}
-
-std::vector<std::filesystem::path> SearchPathFolders()
-{
-    const std::vector<std::string> entries = SearchFolders();
-    return {entries.begin(), entries.end()};
 }
 
 } // namespace kw

@@ -4,6 +4,8 @@
 // current directory, and the system's standard folders standing in for
 // PATH when it is unset.
 
+#include "platform/core/SearchPath.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,9 +18,6 @@ std::string StandardProgramFolders();
 
 // The entries of PATH in order, or of the standard folders when it is unset.
 std::vector<std::string> SearchFolders();
-
-// A regular file that we may execute.
-bool IsProgramFile(const std::string& file);
 
 // Which file a candidate path (folder/name) stands for, if any: the caller
 // may accept other spellings than the candidate itself.

@@ -7,6 +7,7 @@
 #include "platform/posix/FileDescriptor.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -130,6 +131,55 @@ void WriteToolchainWrappers(const fs::path& folder, const std::vector<WrappedPro
         Fail("folder", folder, error.value());
     for (const WrappedProgram& program : programs)
         WriteWrapper(folder / program.name, WrapperText(program));
+}
+
+std::optional<fs::path> ShortFolderName(const fs::path&)
+{
+    return std::nullopt;
+}
+
+bool HoldsLinkOrNothing(const fs::path& link, const fs::path& folder)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(link, error);
+    if (!fs::exists(status))
+        return true;
+    return fs::is_symlink(status) && fs::read_symlink(link, error) == folder && !error;
+}
+
+bool LinkFolder(const fs::path& link, const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(link.parent_path(), error);
+    if (error)
+        return false;
+    // Made beside its place and renamed over it, so the name never points nowhere.
+    const fs::path part = link.string() + ".part";
+    fs::remove(part, error);
+    fs::create_directory_symlink(folder, part, error);
+    if (error)
+        return false;
+    if (::rename(part.c_str(), link.c_str()) != 0) {
+        fs::remove(part, error);
+        return false;
+    }
+    return true;
+}
+
+std::string BlankFreeNameAdvice(const fs::path& linkFolder)
+{
+    std::string advice = "AutoConfig Module gives such a folder a name without blanks through a link in ";
+    if (linkFolder.empty()) {
+        advice += "the data folder (XDG_DATA_HOME, or ~/.local/share)";
+    } else {
+        advice += '"';
+        advice += linkFolder.string();
+        advice += '"';
+    }
+    advice += ", and could make no usable one there. Start Kestrelwork for GP2X with XDG_DATA_HOME set to a "
+              "folder whose name has no blank and that you may write to, or install the toolchain in a folder "
+              "without blanks, then press AutoConfig Module again.";
+    return advice;
 }
 
 } // namespace kw

@@ -5,16 +5,12 @@
 
 namespace kw {
 
-// Windows separates the entries with semicolons, and an entry may be quoted
-// when it holds one.
-std::vector<std::filesystem::path> SearchPathFolders()
+std::vector<std::filesystem::path> SearchListFolders(std::string_view list)
 {
-    const char* path = std::getenv("PATH");
-    const std::string list = path ? path : "";
     std::vector<std::filesystem::path> folders;
     std::string entry;
     bool quoted = false;
-    for (const char c : list + ';') {
+    for (const char c : std::string(list) + ';') {
         if (c == '"') {
             quoted = !quoted;
         } else if (c == ';' && !quoted) {
@@ -26,6 +22,18 @@ std::vector<std::filesystem::path> SearchPathFolders()
         }
     }
     return folders;
+}
+
+std::vector<std::filesystem::path> SearchPathFolders()
+{
+    const char* path = std::getenv("PATH");
+    return SearchListFolders(path ? path : "");
+}
+
+bool IsProgramFile(const std::filesystem::path& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error);
 }
 
 } // namespace kw

@@ -60,6 +60,14 @@ void WriteWhole(const fs::path& file, std::string_view bytes)
         Fail("file", file, ::GetLastError());
 }
 
+std::string Quoted(const fs::path& folder)
+{
+    std::string text = "\"";
+    text += folder.string();
+    text += '"';
+    return text;
+}
+
 } // namespace
 
 fs::path ToolchainWrapperRoot()
@@ -93,6 +101,61 @@ void WriteToolchainWrappers(const fs::path& folder, const std::vector<WrappedPro
         WriteWhole(TargetFile(folder, program), program.realProgram.string());
         WriteWhole(ProgramFile(folder, program), ForwarderProgram());
     }
+}
+
+std::optional<fs::path> ShortFolderName(const fs::path& folder)
+{
+    // Volumes made without short names (8.3 creation off, as newer Windows
+    // sets for data volumes) answer the long name: no use then.
+    const std::string longName = folder.string();
+    const DWORD size = ::GetShortPathNameA(longName.c_str(), nullptr, 0);
+    if (size == 0)
+        return std::nullopt;
+    std::string shortName(size, '\0');
+    const DWORD length = ::GetShortPathNameA(longName.c_str(), shortName.data(), size);
+    if (length == 0 || length >= size)
+        return std::nullopt;
+    shortName.resize(length);
+    if (shortName.find_first_of(" \t") != std::string::npos)
+        return std::nullopt;
+    return fs::path(shortName);
+}
+
+bool HoldsLinkOrNothing(const fs::path& link, const fs::path& folder)
+{
+    const DWORD attributes = ::GetFileAttributesA(link.string().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    // Where a link leads, as the system resolves it: the same folder as `folder`.
+    std::error_code error;
+    return fs::equivalent(link, folder, error) && !error;
+}
+
+bool LinkFolder(const fs::path& link, const fs::path& folder)
+{
+    std::error_code error;
+    fs::create_directories(link.parent_path(), error);
+    if (error)
+        return false;
+    ::RemoveDirectoryA(link.string().c_str());
+    // Without the right to make links, Windows 10 and later still let a
+    // user in developer mode make them when asked to allow that.
+    constexpr DWORD allowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    return ::CreateSymbolicLinkA(link.string().c_str(), folder.string().c_str(),
+                                 SYMBOLIC_LINK_FLAG_DIRECTORY | allowUnprivileged) != 0;
+}
+
+std::string BlankFreeNameAdvice(const fs::path& linkFolder)
+{
+    std::string advice = "AutoConfig Module uses a folder's short name where its drive keeps short names, and "
+                         "otherwise a link in ";
+    advice += linkFolder.empty() ? std::string("%LOCALAPPDATA%\\Kestrelwork\\toolchains") : Quoted(linkFolder);
+    advice += ", which Windows did not let it make. Install the toolchain in a folder whose name has no blank "
+              "(such as C:\\devkitGP2X or C:\\msys64), or turn on Developer Mode in the Settings (For "
+              "developers) so that links can be made, then press AutoConfig Module again.";
+    return advice;
 }
 
 } // namespace kw

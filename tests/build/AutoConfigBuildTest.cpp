@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +65,7 @@ private slots:
     void init();
     void pcBuildAfterAutoConfig();
     void gp2xBuildAfterAutoConfig();
+    void gp2xToolchainInAFolderWithABlank();
 
 private:
     // AutoConfig on `page`, answering the pick list with its best entry
@@ -177,6 +179,69 @@ void AutoConfigBuildTest::gp2xBuildAfterAutoConfig()
     // e_machine, little-endian at offset 18: 40 is ARM.
     QCOMPARE(static_cast<unsigned char>(program[18]) | static_cast<unsigned char>(program[19]) << 8, 40);
     QVERIFY2(console.contains("\\arm-linux-g++.exe' exited with code 0 after "), qPrintable(console));
+}
+
+// A GP2X toolchain whose folders hold a blank, as many installers choose:
+// AutoConfig Module fills in names without blanks for all three folders,
+// and the script, which passes them unquoted, reaches the compiler with an
+// include and a library folder in which it finds what lies there.
+void AutoConfigBuildTest::gp2xToolchainInAFolderWithABlank()
+{
+    const QTemporaryDir place(QDir::tempPath() + QStringLiteral("/kw-blank-XXXXXX"));
+    QVERIFY(place.isValid());
+    const QString root = place.path() + QStringLiteral("/dev kit");
+    for (const char* folder : {"/bin", "/sysroot/usr/include", "/sysroot/usr/lib"})
+        QVERIFY(QDir().mkpath(root + QLatin1String(folder)));
+    WriteFileBytes((root + "/sysroot/usr/include/kwblank.h").toStdString(), "#define KW_BLANK 1\n");
+    WriteFileBytes((root + "/sysroot/usr/lib/libkwblank.a").toStdString(), "!<arch>\n");
+    // Answers a driver's questions; asked to compile, it says which header
+    // and library it found through its -I and -L folders and writes the program.
+    const std::string compiler = "#!/bin/sh\n"
+                                 "case \"$1\" in\n"
+                                 "  -dumpmachine) echo arm-linux; exit 0 ;;\n"
+                                 "  -dumpversion) echo 4.0.2; exit 0 ;;\n"
+                                 "  -print-sysroot) echo '" + (root + "/sysroot").toStdString() + "'; exit 0 ;;\n"
+                                 "esac\n"
+                                 "out=; header=; library=\n"
+                                 "for a in \"$@\"; do\n"
+                                 "  case \"$a\" in\n"
+                                 "    -I*) [ -f \"${a#-I}/kwblank.h\" ] && header=\"${a#-I}/kwblank.h\" ;;\n"
+                                 "    -L*) [ -f \"${a#-L}/libkwblank.a\" ] && library=\"${a#-L}/libkwblank.a\" ;;\n"
+                                 "    -o*) out=\"${a#-o}\" ;;\n"
+                                 "  esac\n"
+                                 "done\n"
+                                 "echo \"compiler reached: header ${header:-missing}, library ${library:-missing}\"\n"
+                                 "[ -n \"$header\" ] && [ -n \"$library\" ] && [ -n \"$out\" ] && printf GPE > \"$out\"\n";
+    for (const char* driver : {"/bin/arm-linux-g++", "/bin/arm-linux-gcc"}) {
+        const fs::path file = (root + QLatin1String(driver)).toStdString();
+        WriteFileBytes(file, compiler);
+        fs::permissions(file, fs::perms(0755));
+    }
+    const QByteArray devkit = qgetenv("DEVKITGP2X");
+    const bool hadDevkit = qEnvironmentVariableIsSet("DEVKITGP2X");
+    qputenv("DEVKITGP2X", QFile::encodeName(root));
+    const auto restore = qScopeGuard([&] {
+        if (hadDevkit)
+            qputenv("DEVKITGP2X", devkit);
+        else
+            qunsetenv("DEVKITGP2X");
+    });
+
+    AutoConfigAndSave(Form2->TabSheet2, ToolchainTarget::GP2X);
+    if (QTest::currentTestFailed())
+        return;
+    const QString wrappers = home_.path() + "/.local/share/kestrelwork/toolchains/arm-linux";
+    QCOMPARE(QString::fromStdString(ToolchainSettings.GP2XCompiler), wrappers);
+    QCOMPARE(QString::fromStdString(ToolchainSettings.GP2XInclude), wrappers + "/include");
+    QCOMPARE(QString::fromStdString(ToolchainSettings.GP2XLib), wrappers + "/lib");
+
+    const fs::path source = folder_->Path() / "hello.cpp";
+    WriteFileBytes(source, "#include <kwblank.h>\nint main() { return KW_BLANK; }\n");
+    const QString console = Build(source, 1, Form1->SpeedButton8);
+    QVERIFY2(console.contains("compiler reached: header " + wrappers + "/include/kwblank.h, library " + wrappers +
+                              "/lib/libkwblank.a\n"),
+             qPrintable(console));
+    QCOMPARE(ReadFileBytes(source.string() + ".gpe"), std::string("GPE"));
 }
 
 KW_WINDOW_TEST_MAIN(AutoConfigBuildTest)

@@ -23,8 +23,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -117,6 +119,16 @@ private:
     std::optional<QByteArray> previous_;
 };
 
+// Puts the fixed install folders under `root` while alive.
+class ScopedSystemFolderRoot {
+public:
+    explicit ScopedSystemFolderRoot(const std::string& root) : folders_{root}, use_(folders_) {}
+
+private:
+    SystemFolders folders_;
+    ScopedOverride<SystemFolders> use_;
+};
+
 QStringList PageTexts(int page)
 {
     QStringList texts;
@@ -166,6 +178,45 @@ QString FileText(const QString& file)
     return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
 }
 
+QStringList FileLines(const QString& file)
+{
+    return FileText(file).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A figure of /proc/self/status, in KiB; -1 when there is none.
+long StatusKiB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Makes the peak resident set (VmHWM) the resident set of now, as Linux
+// allows since 4.0; false where it does not.
+bool ResetPeakResidentSet()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The dialog's signs of a search under way.
+bool ShowsASearch()
+{
+    return Form2->Searching() && Form2->SpeedButton9->text() == QLatin1String("Stop Searching") &&
+           Form2->cursor().shape() == Qt::BusyCursor;
+}
+
+bool ShowsNoSearch()
+{
+    return !Form2->Searching() && Form2->SpeedButton9->text() == QLatin1String("AutoConfig Module") &&
+           Form2->cursor().shape() == Qt::ArrowCursor;
+}
+
 } // namespace
 
 class AutoConfigTest : public QObject {
@@ -179,19 +230,27 @@ private slots:
     void severalCandidatesAreListedBestFirst_data();
     void severalCandidatesAreListedBestFirst();
     void cancelledListLeavesTheEdits();
-    void folderWithABlankIsFilledWithAWarning();
+    void folderWithABlankIsFilledByANameWithoutOne_data();
+    void folderWithABlankIsFilledByANameWithoutOne();
+    void blankFolderWithoutAnotherNameIsWarned();
     void prefixedToolchainGetsAWrapperFolder();
     void wrapperFolderThatCannotBeMadeIsReported();
     void noneFoundSaysWhatWasSearchedAndHowToGetOne_data();
     void noneFoundSaysWhatWasSearchedAndHowToGetOne();
     void survivesCandidatesThatHangOrCrash();
+    void filesThatMayNotRunAreNoCandidates();
+    void floodingCandidateIsEndedAndReported();
+    void hangingCandidateLeavesTheDialogResponsive();
+    void stopEndsTheSearchAndASecondPressStartsNone();
+    void closingTheDialogStopsTheSearch();
+    void showingTheDialogStartsNoProgram();
     void findsTheRealCompilerOfThisMachine();
     void presetBoxesFitTheirGroupBox();
     void presetBoxEditsTheSwitchesInPlace_data();
     void presetBoxEditsTheSwitchesInPlace();
     void typedSwitchesTickTheirBoxes_data();
     void typedSwitchesTickTheirBoxes();
-    void sdlBoxesShowOnlyWhenSdlAnswers();
+    void sdlIsAskedOnlyWhenItsBoxIsTicked();
 
 private:
     QString Fake(const QString& name) const { return fakes_.filePath(name); }
@@ -233,6 +292,27 @@ void AutoConfigTest::initTestCase()
     MakeFake({Fake("wrongarch/bin"), "", "arm-linux-gnueabi", "12", "", ""});
     MakeFake({Fake("hang/bin"), "", "", "", "", "", Behaviour::Hangs});
     MakeFake({Fake("crash/bin"), "", "", "", "", "", Behaviour::Crashes});
+    // One that answers without end, and one that notes each question before it hangs.
+    for (const char* driver : {"g++", "gcc"}) {
+        QVERIFY(QDir().mkpath(Fake("flood/bin")) && QDir().mkpath(Fake("noted/bin")));
+        QVERIFY(WriteScript(Fake("flood/bin/") + driver, "#!/bin/sh\nexec /usr/bin/yes 'x86_64-linux-gnu'\n"));
+        QVERIFY(WriteScript(Fake("noted/bin/") + driver,
+                            "#!/bin/sh\necho \"$0 $*\" >> '" + QFile::encodeName(Fake("noted.log")) +
+                                "'\nwhile :; do sleep 1; done\n"));
+    }
+    // Toolchains in folders with a blank: a PC one with a sysroot there, and a devkitGP2X.
+    MakeFolders(fakes_.path(), {"with blank/sysroot/usr/include", "with blank/sysroot/usr/lib",
+                                "dev kit/sysroot/usr/include", "dev kit/sysroot/usr/lib"});
+    MakeFake({Fake("with blank/bin"), "", "x86_64-linux-gnu", "12", Fake("with blank/sysroot"), ""});
+    MakeFake({Fake("dev kit/bin"), "arm-linux-", "arm-linux", "4.0.2", Fake("dev kit/sysroot"), ""});
+    // SDL's configuration programs, which note each time they are asked.
+    const QByteArray noted = "echo \"$0\" >> '" + QFile::encodeName(Fake("sdl.log")) + "'\n";
+    QVERIFY(QDir().mkpath(Fake("sdl/gp2x")));
+    QVERIFY(WriteScript(Fake("sdl/sdl2-config"),
+                        "#!/bin/sh\n" + noted + "echo '-I/usr/include/SDL2 -D_REENTRANT'\necho '-lSDL2'\n"));
+    QVERIFY(WriteScript(Fake("sdl/pkg-config"), "#!/bin/sh\n" + noted + "echo '-lSDL2'\n"));
+    QVERIFY(WriteScript(Fake("sdl/gp2x/sdl-config"),
+                        "#!/bin/sh\n" + noted + "echo '-I/sdl/include/SDL -D_GNU_SOURCE=1'\necho '-L/sdl/lib -lSDL'\n"));
     // For the GP2X: devkitGP2X's naming, Open2x's under the fixed folders
     // (two versions), and Debian's EABI compiler on PATH, whose sysroot "/"
     // is no sysroot of its own.
@@ -383,20 +463,73 @@ void AutoConfigTest::cancelledListLeavesTheEdits()
     QCOMPARE(PageTexts(0), before);
 }
 
-void AutoConfigTest::folderWithABlankIsFilledWithAWarning()
+void AutoConfigTest::folderWithABlankIsFilledByANameWithoutOne_data()
 {
-    MakeFake({Fake("with blank/bin"), "", "x86_64-linux-gnu", "12", "", Fake("pc1/lib")});
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("devkit");
+    QTest::addColumn<QString>("wrappers");  // under the data folder's toolchains
+    QTest::addColumn<QString>("real");      // the toolchain's own folder
+    QTest::addColumn<QStringList>("drivers");
+    QTest::newRow("PC") << 0 << Fake("with blank/bin") << QString() << "x86_64-linux-gnu" << Fake("with blank")
+                        << QStringList{"g++", "gcc"};
+    QTest::newRow("GP2X") << 1 << empty_.path() << Fake("dev kit") << "arm-linux" << Fake("dev kit")
+                          << QStringList{"arm-linux-g++", "arm-linux-gcc"};
+}
+
+// The script passes folders unquoted: a toolchain in a folder with a blank
+// gets wrappers and links without one, in its wrapper folder.
+void AutoConfigTest::folderWithABlankIsFilledByANameWithoutOne()
+{
+    QFETCH(int, page);
+    QFETCH(QString, path);
+    QFETCH(QString, devkit);
+    QFETCH(QString, wrappers);
+    QFETCH(QString, real);
+    QFETCH(QStringList, drivers);
+    const QString folder = DataHome() + "/kestrelwork/toolchains/" + wrappers;
+    QDir(folder).removeRecursively();
+    const ScopedVariable usePath("PATH", path);
+    const ScopedVariable useDevkit("DEVKITGP2X", devkit);
+    DialogAnswers answers;  // no warning: every folder got a name without a blank
+    PressAutoConfig(page == 0 ? Form2->TabSheet1 : Form2->TabSheet2);
+    QCOMPARE(answers.Unexpected(), QStringList());
+    const QStringList texts = PageTexts(page);
+    QCOMPARE((QStringList{texts[0], texts[4], texts[5]}), (QStringList{folder, folder + "/include", folder + "/lib"}));
+    QCOMPARE(QFileInfo(folder + "/include").symLinkTarget(), real + "/sysroot/usr/include");
+    QCOMPARE(QFileInfo(folder + "/lib").symLinkTarget(), real + "/sysroot/usr/lib");
+    for (const QString& driver : drivers) {
+        QProcess run;
+        run.start(folder + "/" + driver, {"-x", "two words"});
+        QVERIFY(run.waitForFinished(10000));
+        QCOMPARE(run.readAllStandardOutput(), QByteArray("[-x][two words]\n"));
+        QVERIFY(FileText(folder + "/" + driver).contains(real + "/bin/" + driver));
+    }
+}
+
+void AutoConfigTest::blankFolderWithoutAnotherNameIsWarned()
+{
+    // Links in a data folder that holds a blank itself would not help.
+    const QString dataHome = Fake("data home");
+    QVERIFY(QDir().mkpath(dataHome));
+    const ScopedVariable useData("XDG_DATA_HOME", dataHome);
     const ScopedVariable usePath("PATH", Fake("with blank/bin"));
     DialogAnswers answers;
     answers.PressOkOnMessageBox();
     PressAutoConfig(Form2->TabSheet1);
     QVERIFY(answers.AllAnswered());
     QCOMPARE(Form2->Edit1->text(), Fake("with blank/bin"));
-    QCOMPARE(Form2->Edit6->text(), Fake("pc1/lib"));
+    QCOMPARE(Form2->Edit5->text(), Fake("with blank/sysroot/usr/include"));
+    QCOMPARE(Form2->Edit6->text(), Fake("with blank/sysroot/usr/lib"));
+    QVERIFY(!QFileInfo::exists(dataHome + "/kestrelwork"));
     const QString text = answers.MessageBoxes().at(0).text;
-    QVERIFY2(text.startsWith("AutoConfig Module filled in folders that hold a blank:\n- " + Fake("with blank/bin") +
-                             "\n\nThe build script passes folders without quotes"),
+    QVERIFY2(text.startsWith("AutoConfig Module filled in folders that hold a blank, and could give them no name "
+                             "without one:\n- " + Fake("with blank/bin") + "\n- " + Fake("with blank/sysroot/usr/include") +
+                             "\n- " + Fake("with blank/sysroot/usr/lib") + "\n\nThe build script passes folders "
+                             "without quotes"),
              qPrintable(text));
+    QVERIFY2(text.contains("a link in \"" + dataHome + "/kestrelwork/toolchains\""), qPrintable(text));
+    QVERIFY2(text.contains("with XDG_DATA_HOME set to a folder whose name has no blank"), qPrintable(text));
 }
 
 void AutoConfigTest::prefixedToolchainGetsAWrapperFolder()
@@ -541,6 +674,166 @@ void AutoConfigTest::survivesCandidatesThatHangOrCrash()
     QCOMPARE(Form2->Edit1->text(), Fake("pc1/bin"));
 }
 
+void AutoConfigTest::filesThatMayNotRunAreNoCandidates()
+{
+    // A g++ and gcc that the user may read but not run: nothing is run, nothing offered.
+    const QString folder = Fake("not-runnable/bin");
+    QVERIFY(QDir().mkpath(folder));
+    for (const char* driver : {"/g++", "/gcc"}) {
+        QVERIFY(WriteScript(folder + driver, "#!/bin/sh\necho x86_64-linux-gnu\n"));
+        QVERIFY(QFile::setPermissions(folder + driver, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    const ScopedVariable usePath("PATH", folder);
+    DialogAnswers answers;
+    answers.PressOkOnMessageBox();
+    PressAutoConfig(Form2->TabSheet1);
+    QVERIFY(answers.AllAnswered());
+    const QString text = answers.MessageBoxes().at(0).text;
+    QVERIFY2(text.contains("found no C and C++ compiler") && !text.contains("not usable"), qPrintable(text));
+}
+
+void AutoConfigTest::floodingCandidateIsEndedAndReported()
+{
+    const ScopedVariable usePath("PATH", Fake("flood/bin"));
+    const bool reset = ResetPeakResidentSet();
+    const long before = StatusKiB(reset ? "VmRSS:" : "VmHWM:");
+    QVERIFY(before > 0);
+    DialogAnswers answers;
+    answers.PressOkOnMessageBox();
+    QElapsedTimer clock;
+    clock.start();
+    PressAutoConfig(Form2->TabSheet1);
+    const qint64 elapsed = clock.elapsed();
+    const long grown = StatusKiB("VmHWM:") - before;
+    qInfo("a candidate that floods its answer: peak resident set %ld KiB above the start (%s), search %lld ms",
+          grown, reset ? "peak reset first" : "peak of the whole run", static_cast<long long>(elapsed));
+    QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
+    // Ended when its answer grew too long, not at the time limit.
+    QVERIFY(elapsed < ProbeTimeLimitMilliseconds);
+    const QString text = answers.MessageBoxes().at(0).text;
+    QVERIFY2(text.contains(Fake("flood/bin/g++") + ": -dumpmachine wrote more than 64 KiB in answer, and was ended"),
+             qPrintable(text));
+}
+
+void AutoConfigTest::hangingCandidateLeavesTheDialogResponsive()
+{
+    const ScopedVariable usePath("PATH", Fake("hang/bin"));
+    const QStringList before = PageTexts(0);
+    DialogAnswers answers;
+    answers.PressOkOnMessageBox();
+    qint64 latest = -1;  // how late the latest of the timers below came
+    int duringTheSearch = 0;
+    QString typed;
+    WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [&] {
+        Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
+        QElapsedTimer clock;
+        for (const int at : {300, 1200, 2400}) {
+            // Precise: a coarse timer may come 5 % late by design.
+            QTimer::singleShot(at, Qt::PreciseTimer, Form2, [&, at] {
+                latest = std::max(latest, clock.elapsed() - at);
+                if (ShowsASearch())
+                    ++duringTheSearch;
+                if (at == 1200) {
+                    // The user types meanwhile.
+                    Form2->Edit4->clear();
+                    QTest::keyClicks(Form2->Edit4, QStringLiteral("-s"));
+                    typed = Form2->Edit4->text();
+                }
+            });
+        }
+        clock.start();
+        ClickAsTheUser(Form2->SpeedButton9);
+        QVERIFY(ShowsNoSearch());
+    });
+    qInfo("a candidate that hangs: the latest timer during the search came %lld ms late",
+          static_cast<long long>(latest));
+    QCOMPARE(duringTheSearch, 3);
+    QVERIFY2(latest >= 0 && latest < 100, qPrintable(QString::number(latest)));
+    QCOMPARE(typed, QStringLiteral("-s"));
+    QVERIFY(answers.AllAnswered());
+    const QString text = answers.MessageBoxes().at(0).text;
+    QVERIFY2(text.contains(Fake("hang/bin/g++") + ": -dumpmachine did not answer within 3 seconds"), qPrintable(text));
+    QCOMPARE(PageTexts(0).mid(0, 3), before.mid(0, 3));
+}
+
+void AutoConfigTest::stopEndsTheSearchAndASecondPressStartsNone()
+{
+    QFile::remove(Fake("noted.log"));
+    const ScopedVariable usePath("PATH", Fake("noted/bin"));
+    const QStringList before = PageTexts(0);
+    DialogAnswers answers;  // a stopped search tells nothing
+    WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [&] {
+        Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
+        for (int search = 1; search <= 2; ++search) {
+            QElapsedTimer clock;
+            qint64 stoppedAt = -1;
+            bool searching = false;
+            QTimer::singleShot(500, Form2, [&] {
+                searching = ShowsASearch();
+                stoppedAt = clock.elapsed();
+                ClickAsTheUser(Form2->SpeedButton9);  // the second press
+            });
+            clock.start();
+            ClickAsTheUser(Form2->SpeedButton9);
+            const qint64 ended = clock.elapsed();
+            QVERIFY(searching);
+            QVERIFY(stoppedAt >= 0);
+            qInfo("search %d stopped after %lld ms, ended %lld ms later", search, static_cast<long long>(stoppedAt),
+                  static_cast<long long>(ended - stoppedAt));
+            QVERIFY(ended < ProbeTimeLimitMilliseconds);
+            QVERIFY(ShowsNoSearch());
+            // The candidate was asked once a search: the second press started nothing.
+            QCOMPARE(FileLines(Fake("noted.log")).size(), search);
+        }
+    });
+    QCOMPARE(answers.Unexpected(), QStringList());
+    QCOMPARE(FileLines(Fake("noted.log")).value(0), Fake("noted/bin/g++") + " -dumpmachine");
+    QCOMPARE(PageTexts(0), before);
+}
+
+void AutoConfigTest::closingTheDialogStopsTheSearch()
+{
+    QFile::remove(Fake("noted.log"));
+    const ScopedVariable usePath("PATH", Fake("noted/bin"));
+    const QStringList before = PageTexts(0);
+    DialogAnswers answers;
+    QElapsedTimer clock;
+    qint64 closedAt = -1;
+    qint64 ended = -1;
+    WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [&] {
+        Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
+        QTimer::singleShot(500, Form2, [&] {
+            closedAt = clock.elapsed();
+            Form2->close();
+        });
+        clock.start();
+        ClickAsTheUser(Form2->SpeedButton9);
+        ended = clock.elapsed();
+    });
+    QVERIFY(closedAt >= 0);
+    QVERIFY(ended < ProbeTimeLimitMilliseconds);
+    QVERIFY(ShowsNoSearch());
+    QCOMPARE(answers.Unexpected(), QStringList());
+    QCOMPARE(PageTexts(0), before);
+}
+
+void AutoConfigTest::showingTheDialogStartsNoProgram()
+{
+    QFile::remove(Fake("sdl.log"));
+    QFile::remove(Fake("noted.log"));
+    // Everything that the dialog might ask is at hand, and notes its calls.
+    const ScopedVariable usePath("PATH", Fake("sdl") + ":" + Fake("noted/bin"));
+    Form2->Edit7->setText(Fake("sdl/gp2x"));
+    WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [] {
+        Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
+        QTest::qWait(200);
+        Form2->PageControl1->setCurrentWidget(Form2->TabSheet2);
+        QTest::qWait(200);
+    });
+    QVERIFY(!QFileInfo::exists(Fake("sdl.log")));
+    QVERIFY(!QFileInfo::exists(Fake("noted.log")));
+}
+
 void AutoConfigTest::findsTheRealCompilerOfThisMachine()
 {
     const ScopedSystemFolderRoot realRoot("/");
@@ -681,32 +974,50 @@ void AutoConfigTest::typedSwitchesTickTheirBoxes()
     QCOMPARE(names, ticked);
 }
 
-void AutoConfigTest::sdlBoxesShowOnlyWhenSdlAnswers()
+void AutoConfigTest::sdlIsAskedOnlyWhenItsBoxIsTicked()
 {
-    // Without SDL the boxes stay hidden...
-    WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [] {
-        QVERIFY(Form2->CheckBox4->isHidden());
-        QVERIFY(Form2->CheckBox7->isHidden());
-    });
-    // ...with it they show at the next showing, and tick as the others do.
-    QVERIFY(WriteScript(Fake("sdl/sdl2-config"), "#!/bin/sh\necho '-I/usr/include/SDL2 -D_REENTRANT'\necho '-lSDL2'\n"));
-    QVERIFY(WriteScript(Fake("devkit/sysroot/usr/bin/sdl-config"), "#!/bin/sh\necho '-I/sdl/include/SDL -D_GNU_SOURCE=1'\necho '-L/sdl/lib -lSDL'\n"));
+    QFile::remove(Fake("sdl.log"));
+    // Without SDL a ticked box says so and unticks.
+    {
+        DialogAnswers answers;
+        answers.PressOkOnMessageBox();
+        WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [] {
+            Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
+            Form2->Edit2->setText(QStringLiteral("-O2"));
+            QVERIFY(Form2->CheckBox4->isVisible());
+            ClickCheckBox(Form2->CheckBox4);
+            QVERIFY(!Form2->CheckBox4->isChecked());
+            QCOMPARE(Form2->Edit2->text(), QStringLiteral("-O2"));
+        });
+        QVERIFY(answers.AllAnswered());
+        QVERIFY2(answers.MessageBoxes().at(0).text.startsWith("SDL 2 did not answer"),
+                 qPrintable(answers.MessageBoxes().at(0).text));
+    }
+    // With it, each box asks its SDL once, when it is first ticked.
     const ScopedVariable usePath("PATH", Fake("sdl"));
-    const ScopedVariable useDevkit("DEVKITGP2X", Fake("devkit"));
-    Form2->Edit2->setText(QStringLiteral("-O2"));
-    PressAutoConfig(Form2->TabSheet2, [] {
-        QVERIFY(!Form2->CheckBox4->isHidden());
-        QCOMPARE(Form2->CheckBox4->toolTip(), QStringLiteral("-I/usr/include/SDL2 -D_REENTRANT -lSDL2"));
+    DialogAnswers answers;
+    WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [&] {
         Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
+        Form2->Edit2->setText(QStringLiteral("-O2"));
+        Form2->Edit7->setText(Fake("sdl/gp2x"));
+        Form2->Edit11->clear();
+        QVERIFY(!QFileInfo::exists(Fake("sdl.log")));
         ClickCheckBox(Form2->CheckBox4);
+        QVERIFY(Form2->CheckBox4->isChecked());
         QCOMPARE(Form2->Edit2->text(), QStringLiteral("-O2 -I/usr/include/SDL2 -D_REENTRANT -lSDL2"));
-        // The GP2X toolchain's own sdl-config, found once AutoConfig filled its folders in.
-        QVERIFY(!Form2->CheckBox7->isHidden());
+        QCOMPARE(Form2->CheckBox4->toolTip(), QStringLiteral("-I/usr/include/SDL2 -D_REENTRANT -lSDL2"));
+        ClickCheckBox(Form2->CheckBox4);
+        QCOMPARE(Form2->Edit2->text(), QStringLiteral("-O2"));
+        ClickCheckBox(Form2->CheckBox4);
+        QCOMPARE(FileLines(Fake("sdl.log")), QStringList{Fake("sdl/sdl2-config")});
+        // The GP2X toolchain's own sdl-config, in its compiler folder.
         Form2->PageControl1->setCurrentWidget(Form2->TabSheet2);
         Form2->Edit8->clear();
         ClickCheckBox(Form2->CheckBox7);
         QCOMPARE(Form2->Edit8->text(), QStringLiteral("-I/sdl/include/SDL -D_GNU_SOURCE=1 -L/sdl/lib -lSDL"));
+        QCOMPARE(FileLines(Fake("sdl.log")), (QStringList{Fake("sdl/sdl2-config"), Fake("sdl/gp2x/sdl-config")}));
     });
+    QCOMPARE(answers.Unexpected(), QStringList());
 }
 
 KW_WINDOW_TEST_MAIN(AutoConfigTest)

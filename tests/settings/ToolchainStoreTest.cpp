@@ -244,3 +244,37 @@ TEST(ToolchainDefaultValue, AFailingWriteIsReportedWithAnEmptyName)
 
 } // namespace
 } // namespace kw::test
+
+// The one table everything takes the twelve from, spelled out: the registry
+// names, their order, and the page and row of each in Compiler Options.
+TEST(ToolchainSettingTable, NamesTheTwelveInTheirOrderWithTheirPageAndRow)
+{
+    struct Expected {
+        const char* name;
+        const char* page;
+        int row;
+    };
+    const Expected expected[] = {
+        {"PCCompiler", "PC", 0},     {"PCCSwitches", "PC", 1},     {"PCLinker", "PC", 2},
+        {"PCLSwitches", "PC", 3},    {"PCInclude", "PC", 4},       {"PCLib", "PC", 5},
+        {"GP2XCompiler", "GP2X", 0}, {"GP2XCSwitches", "GP2X", 1}, {"GP2XLinker", "GP2X", 2},
+        {"GP2XLSwitches", "GP2X", 3}, {"GP2XInclude", "GP2X", 4},  {"GP2XLib", "GP2X", 5},
+    };
+    ASSERT_EQ(std::size(expected), kw::ToolchainSettingTable.size());
+    kw::TToolchainSettings settings;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const kw::ToolchainSetting& setting = kw::ToolchainSettingTable[i];
+        EXPECT_STREQ(setting.name, expected[i].name);
+        EXPECT_STREQ(setting.page == kw::ToolchainPage::PC ? "PC" : "GP2X", expected[i].page) << setting.name;
+        EXPECT_EQ(static_cast<int>(setting.row), expected[i].row) << setting.name;
+        EXPECT_EQ(kw::ToolchainSettingIndex(setting.page, setting.row), i);
+        // Each names a field of its own.
+        settings.*setting.field = setting.name;
+    }
+    EXPECT_EQ(settings.PCCompiler, "PCCompiler");
+    EXPECT_EQ(settings.PCLib, "PCLib");
+    EXPECT_EQ(settings.GP2XCompiler, "GP2XCompiler");
+    EXPECT_EQ(settings.GP2XCSwitches, "GP2XCSwitches");
+    EXPECT_EQ(settings.GP2XInclude, "GP2XInclude");
+    EXPECT_EQ(settings.GP2XLib, "GP2XLib");
+}
