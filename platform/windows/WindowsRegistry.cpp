@@ -16,7 +16,7 @@ HKEY ToHkey(RegHandle key)
 {
     if (key == HKEY_LOCAL_MACHINE_HANDLE)
         return HKEY_LOCAL_MACHINE;
-    if (key == 0x80000001u)
+    if (key == HKEY_CURRENT_USER_HANDLE)
         return HKEY_CURRENT_USER;
     return reinterpret_cast<HKEY>(key);
 }
