@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     std::printf("editor: open 10 MB plain C  %.3f s = %.2f x floor (goal <= 1.0)\n", plainFigures.open,
                 plainFigures.open / floor);
     std::printf("editor: save 10 MB plain C  %.3f s (goal < 0.2 s)\n", plainFigures.save);
-    std::printf("editor: open 10 MB RTF      %.3f s = %.2f x floor (goal <= 1.7, about 0.86 s)\n", rtfFigures.open,
+    std::printf("editor: open 10 MB RTF      %.3f s = %.2f x floor (goal < 1.5 s)\n", rtfFigures.open,
                 rtfFigures.open / floor);
     std::printf("editor: save text of RTF    %.3f s (goal < 0.2 s)\n", rtfFigures.save);
     std::filesystem::remove_all(folder);
