@@ -2,6 +2,7 @@
 
 #include "app/SplashWindow.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/Naming.h"
 #include "platform/qt/Pictures.h"
 
 namespace kw {
@@ -9,14 +10,6 @@ namespace kw {
 TForm4* Form4 = nullptr;
 
 namespace {
-
-template <class Control>
-Control* Placed(Control* control, const char* name, QRect geometry)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(geometry);
-    return control;
-}
 
 TImage* PictureBox(QWidget* parent, const char* name, const char* picture, bool transparent, QRect geometry)
 {
@@ -42,10 +35,8 @@ TForm4::TForm4() : TForm({TBorderStyle::bsToolWindow, {}, TPosition::poScreenCen
     Bevel2 = Placed(new TBevel(this), "Bevel2", QRect(0, 144, 481, 73));
     // Unscaled from its top-left corner: the banner's three rightmost columns fall outside.
     Image1 = PictureBox(this, "Image1", "banner", false, QRect(8, 8, 465, 121));
-    Label2 = VersionLabel(this, QPoint(160, 88));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new TLabel(this, QStringLiteral("Kestrelwork for GP2X"));
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label2 = Named(VersionLabel(this, QPoint(160, 88)), "Label2");
+    Label3 = Named(new TLabel(this, QStringLiteral("Kestrelwork for GP2X")), "Label3");
     Label3->move(8, 152);
     Label3->adjustSize();
     // The logo lies on white, which is not painted: the window's colour shows through.

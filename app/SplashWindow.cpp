@@ -1,6 +1,7 @@
 #include "app/SplashWindow.h"
 
 #include "platform/qt/Fonts.h"
+#include "platform/qt/Naming.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/WindowRegion.h"
 
@@ -36,17 +37,13 @@ TForm5::TForm5() : TForm({TBorderStyle::bsNone, {}, TPosition::poScreenCenter})
     setAutoFillBackground(true);
     SetClientSize(ClientWidth, ClientHeight);
 
-    Image1 = new TImage(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 465, 121);
+    Image1 = Placed(new TImage(this), "Image1", QRect(0, 0, 465, 121));
     // Unscaled from its top-left corner: the banner's three rightmost columns fall outside.
     Image1->SetPicture(Picture("banner"), false);
 
-    Label1 = VersionLabel(this, QPoint(48, 80));
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = Named(VersionLabel(this, QPoint(48, 80)), "Label1");
 
-    Timer1 = new TTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = Named(new TTimer(this), "Timer1");
     Timer1->setInterval(1000);
     ConnectHandler(Timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
 

@@ -1,6 +1,8 @@
 // Opening and saving big source files in the real editor widget: a 10 MB
 // plain C file and a 10 MB RTF document, each read, shown and laid out up to
-// its first screen, then saved.
+// its first screen, then saved. The floor, measured in the same run, is Qt's
+// own: the plain file read, handed to a bare QTextEdit with setPlainText and
+// shown the same way; every open figure is also given as a ratio to it.
 
 #include "bench/QuietOffscreen.h"
 #include "editor/RichEdit.h"
@@ -9,7 +11,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +53,13 @@ double Seconds(QElapsedTimer& clock)
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
+// Shown: laid out and painted up to the first screen.
+void Show(QTextEdit& editor)
+{
+    editor.viewport()->grab();
+    QApplication::processEvents();
+}
+
 struct Figures {
     double open = 1e9;
     double save = 1e9;
@@ -63,14 +74,39 @@ Figures Measure(kw::TRichEdit& editor, const std::filesystem::path& file, int ru
         QElapsedTimer clock;
         clock.start();
         editor.LoadFromFileContent(kw::ReadSourceFile(file.string()));
-        // Shown: laid out and painted up to the first screen.
-        editor.viewport()->grab();
-        QApplication::processEvents();
+        Show(editor);
         best.open = std::min(best.open, Seconds(clock));
 
         clock.restart();
         kw::WriteSourceFile((file.string() + ".saved"), editor.PlainTextForSaving());
         best.save = std::min(best.save, Seconds(clock));
+    }
+    return best;
+}
+
+// Qt's own floor: the same file read and put into a bare QTextEdit of the
+// same size and font, and shown.
+double MeasureFloor(const std::filesystem::path& file, int runs)
+{
+    QTextEdit bare;
+    bare.setFont(kw::VclFont(kw::Tahoma));
+    bare.document()->setDefaultFont(kw::VclFont(kw::Tahoma));
+    bare.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bare.resize(664, 319);
+    bare.show();
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        bare.clear();
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        QFile source(QString::fromStdString(file.string()));
+        if (!source.open(QIODevice::ReadOnly))
+            return 0;
+        bare.setPlainText(QString::fromUtf8(source.readAll()));
+        Show(bare);
+        best = std::min(best, Seconds(clock));
     }
     return best;
 }
@@ -98,14 +134,18 @@ int main(int argc, char** argv)
         std::fclose(out);
     }
 
+    const double floor = MeasureFloor(plain, 3);
     kw::TRichEdit editor(nullptr);
     editor.resize(664, 319);
     editor.show();
     const Figures plainFigures = Measure(editor, plain, 3);
     const Figures rtfFigures = Measure(editor, rtf, 3);
-    std::printf("editor: open 10 MB plain C  %.3f s (goal < 0.6 s)\n", plainFigures.open);
+    std::printf("editor: floor: QTextEdit::setPlainText of 10 MB plain C, read and shown  %.3f s\n", floor);
+    std::printf("editor: open 10 MB plain C  %.3f s = %.2f x floor (goal <= 1.0)\n", plainFigures.open,
+                plainFigures.open / floor);
     std::printf("editor: save 10 MB plain C  %.3f s (goal < 0.2 s)\n", plainFigures.save);
-    std::printf("editor: open 10 MB RTF      %.3f s (goal < 1.5 s)\n", rtfFigures.open);
+    std::printf("editor: open 10 MB RTF      %.3f s = %.2f x floor (goal < 1.5 s)\n", rtfFigures.open,
+                rtfFigures.open / floor);
     std::printf("editor: save text of RTF    %.3f s (goal < 0.2 s)\n", rtfFigures.save);
     std::filesystem::remove_all(folder);
     return 0;

@@ -1,6 +1,10 @@
-# Cross build for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix):
-#   cmake -S . -B out/windows -G Ninja -DKW_WIDGETS=OFF \
-#         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# Cross build for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64-posix).
+# Qt for Windows is built with it (cmake/qt-for-windows.sh), and that Qt's own
+# toolchain file leads here, so the whole program, its tests included, is
+# built for Windows through Qt's file, as ./dev does:
+#   cmake -S . -B out/windows -G Ninja \
+#         -DCMAKE_TOOLCHAIN_FILE=<Qt for Windows>/lib/cmake/Qt6/qt.toolchain.cmake \
+#         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/<multiarch>/cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

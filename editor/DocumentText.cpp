@@ -41,15 +41,6 @@ bool IsStructure(QChar c)
     }
 }
 
-QString WithLfLineEnds(QString text)
-{
-    if (text.contains(QLatin1Char('\r'))) {
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    }
-    return text;
-}
-
 QTextCharFormat LiteralFormat(char16_t character)
 {
     QTextCharFormat format;
@@ -126,11 +117,18 @@ private:
 
 void InsertSourceText(QTextCursor& cursor, const QString& text)
 {
-    QString plain = WithLfLineEnds(text);
-    std::vector<std::pair<int, char16_t>> literals;
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        if (IsStructure(plain[i])) {
-            literals.emplace_back(static_cast<int>(i), plain[i].unicode());
+    // The document takes CR LF, LF and CR each as one block end, so the text
+    // goes in as it is; a CR LF takes one position, every other character
+    // one. The copy is made only when a character has to be replaced.
+    QString plain = text;
+    std::vector<std::pair<int, char16_t>> literals;  // offset in the document, character
+    int offset = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++offset) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            ++i;
+        } else if (IsStructure(c)) {
+            literals.emplace_back(offset, c);
             plain[i] = QChar::ObjectReplacementCharacter;
         }
     }
@@ -138,13 +136,11 @@ void InsertSourceText(QTextCursor& cursor, const QString& text)
     cursor.removeSelectedText();
     const QTextCharFormat typed = cursor.charFormat();
     const int start = cursor.position();
-    // Every character takes one position, a line end too, so the i-th
-    // character lands at start + i.
     cursor.insertText(plain);
-    for (const auto& [index, character] : literals) {
+    for (const auto& [at, character] : literals) {
         QTextCursor one(cursor.document());
-        one.setPosition(start + index);
-        one.setPosition(start + index + 1, QTextCursor::KeepAnchor);
+        one.setPosition(start + at);
+        one.setPosition(start + at + 1, QTextCursor::KeepAnchor);
         one.mergeCharFormat(LiteralFormat(character));
     }
     cursor.endEditBlock();

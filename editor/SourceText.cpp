@@ -5,25 +5,6 @@
 
 namespace kw {
 
-std::string WithCrLfLineBreaks(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 16);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            out += "\r\n";
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string Windows1252ToUtf8(std::string_view bytes)
 {
     std::string out;
@@ -35,10 +16,9 @@ std::string Windows1252ToUtf8(std::string_view bytes)
 
 DecodedSource DecodeSource(std::string_view bytes)
 {
-    const std::string text = WithCrLfLineBreaks(bytes);
-    if (IsValidUtf8(text))
-        return {text, SourceEncoding::Utf8};
-    return {Windows1252ToUtf8(text), SourceEncoding::Windows1252};
+    if (IsValidUtf8(bytes))
+        return {std::string(bytes), SourceEncoding::Utf8};
+    return {Windows1252ToUtf8(bytes), SourceEncoding::Windows1252};
 }
 
 std::string EncodeSource(std::string_view utf8, SourceEncoding encoding)

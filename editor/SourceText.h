@@ -2,7 +2,9 @@
 // The bytes of a source file and the text the editor shows, both ways.
 // Files that are valid UTF-8 are read as UTF-8; any other file is read as
 // Windows-1252, every byte one character, and is saved back the same way,
-// so its bytes survive an open and a save unchanged.
+// so its bytes survive an open and a save unchanged. Line ends pass through
+// as they are: the editor's document takes CR LF, LF and CR each as one line
+// end, and saving writes CR LF.
 
 #include <string>
 #include <string_view>
@@ -12,12 +14,9 @@ namespace kw {
 enum class SourceEncoding { Utf8, Windows1252 };
 
 struct DecodedSource {
-    std::string utf8;  // the text, every line break made CR LF
+    std::string utf8;  // the text, line ends as in the file
     SourceEncoding encoding = SourceEncoding::Utf8;
 };
-
-// Each CR LF, lone LF and lone CR becomes one CR LF.
-std::string WithCrLfLineBreaks(std::string_view bytes);
 
 DecodedSource DecodeSource(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include "settings/EditorOptionsDialog.h"
 
 #include "platform/qt/Fonts.h"
+#include "platform/qt/Naming.h"
 #include "platform/qt/Pictures.h"
 
 namespace kw {
@@ -8,14 +9,6 @@ namespace kw {
 TForm3* Form3 = nullptr;
 
 namespace {
-
-template <class Control>
-Control* Placed(Control* control, const char* name, QRect geometry)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(geometry);
-    return control;
-}
 
 TCheckBox* CheckBox(QWidget* page, const char* name, const char* caption, QRect geometry)
 {
@@ -27,8 +20,7 @@ TCheckBox* CheckBox(QWidget* page, const char* name, const char* caption, QRect 
 
 TTabSheet* Page(TPageControl* pages, const char* name, const char* caption)
 {
-    auto* page = new TTabSheet(pages);
-    page->setObjectName(QLatin1String(name));
+    auto* page = Named(new TTabSheet(pages), name);
     pages->addTab(page, QString::fromLatin1(caption));
     return page;
 }

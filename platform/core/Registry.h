@@ -18,7 +18,6 @@ public:
 
     void SetRootKey(RegHandle root);
     RegHandle RootKey() const { return root_; }
-    bool HasCurrentKey() const { return current_.has_value(); }
 
     // Create-or-open with full access. Success makes the key current and closes
     // the previous one; failure changes nothing and is not reported.
@@ -41,7 +40,7 @@ private:
     RegHandle Base() const { return current_ ? *current_ : root_; }
 
     RegistryBackend& backend_;
-    RegHandle root_ = 0x80000001u;  // HKEY_CURRENT_USER, until a root is set
+    RegHandle root_ = HKEY_CURRENT_USER_HANDLE;  // until a root is set
     std::optional<RegHandle> current_;
 };
 

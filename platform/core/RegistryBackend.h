@@ -26,12 +26,16 @@ enum RegType : std::uint32_t {
     REG_MULTI_SZ_TYPE = 7,
 };
 
+// The Windows error codes the registry calls return, for every backend.
 inline constexpr RegStatus REG_OK = 0;
 inline constexpr RegStatus REG_FILE_NOT_FOUND = 2;
 inline constexpr RegStatus REG_ACCESS_DENIED = 5;
 inline constexpr RegStatus REG_INVALID_HANDLE = 6;
+inline constexpr RegStatus REG_INVALID_PARAMETER = 87;
+inline constexpr RegStatus REG_BAD_PATHNAME = 161;
 inline constexpr RegStatus REG_MORE_DATA = 234;
 inline constexpr RegStatus REG_KEY_DELETED = 1018;
+inline constexpr RegStatus REG_NOT_ENOUGH_QUOTA = 1816;  // the registry's size limit
 
 class RegistryBackend {
 public:

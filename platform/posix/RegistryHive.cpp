@@ -22,10 +22,6 @@ namespace kw {
 
 namespace {
 
-constexpr RegStatus InvalidParameter = 87;  // ERROR_INVALID_PARAMETER
-constexpr RegStatus BadPathname = 161;      // ERROR_BAD_PATHNAME
-constexpr RegStatus NotEnoughQuota = 1816;  // ERROR_NOT_ENOUGH_QUOTA, the registry's size limit
-
 RegStatus StatusFromErrno(int error)
 {
     return WindowsErrorFromErrno(error);
@@ -288,7 +284,7 @@ RegStatus RegistryHive::Commit(const std::filesystem::path& hiveFile, const Chan
     // A file past the cap would lock everyone out of it: refused as the
     // registry refuses a write past its quota, and the file stays as it was.
     if (bytes.size() > MaxFileSize)
-        return NotEnoughQuota;
+        return REG_NOT_ENOUGH_QUOTA;
     if (const RegStatus status = ReplaceHive(file, bytes); status != REG_OK)
         return status;
     // Still under the lock, so the file is the one just written.
@@ -310,7 +306,7 @@ RegStatus RegistryHive::CreateKey(RegHandle parent, const std::string& subKey, R
         return REG_INVALID_HANDLE;
     const auto path = JoinKeyPath(*parentPath, subKey);
     if (!path)
-        return BadPathname;
+        return REG_BAD_PATHNAME;
     const auto file = Location();
     if (!file)
         return REG_ACCESS_DENIED;
@@ -357,7 +353,7 @@ RegStatus RegistryHive::SetValue(RegHandle key, const std::string& name, std::ui
     if (!path)
         return REG_INVALID_HANDLE;
     if ((!data && size != 0) || !IsStorableValueName(name))
-        return InvalidParameter;
+        return REG_INVALID_PARAMETER;
     const auto file = Location();
     if (!file)
         return REG_ACCESS_DENIED;

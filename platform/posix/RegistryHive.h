@@ -10,7 +10,7 @@
 // parses the file once.
 
 #include "platform/core/RegistryBackend.h"
-#include "platform/core/RegistryFile.h"
+#include "platform/core/RegistryHiveModel.h"
 #include "platform/posix/FileDescriptor.h"
 
 #include <sys/stat.h>

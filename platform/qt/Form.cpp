@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -69,6 +70,7 @@ void TForm::Show()
 
 void TForm::Close()
 {
+    const QScopedValueRollback closing(closingItself_, true);
     close();
 }
 
@@ -86,12 +88,24 @@ void TForm::RunCreateHandler()
         GuardedDispatch(onCreate_);
 }
 
+// A form with a frame has a close command: the window manager's (a
+// keystroke, a taskbar's menu) does what the form's own Close does, also
+// where the caption shows no close button. A form without one (the splash)
+// closes only by its own code; some window managers offer Close on it all
+// the same, and that close is refused.
+bool TForm::AcceptsCloseFromOutside() const
+{
+    return frame_.BorderStyle != TBorderStyle::bsNone;
+}
+
 void TForm::closeEvent(QCloseEvent* event)
 {
-    // Closing is never refused, and hides: the form lives until the program ends.
-    // The window manager's close command (a keystroke, a taskbar's menu) lands
-    // here too, also for a form whose caption has no close button, and ends a
-    // modal showing as the form's own Close would.
+    if (!closingItself_ && !AcceptsCloseFromOutside()) {
+        event->ignore();
+        return;
+    }
+    // Closing hides: the form lives until the program ends. It ends a modal
+    // showing.
     event->accept();
     emit Closed();
 }

@@ -62,8 +62,6 @@ public:
     // form whose frame cannot be dragged keeps exactly that size.
     void SetClientSize(int width, int height);
 
-    const TFrame& Frame() const { return frame_; }
-
     // Runs the creation handler, guarded. The application calls it once the
     // form's components exist.
     void RunCreateHandler();
@@ -85,12 +83,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool AcceptsCloseFromOutside() const;
     bool CentresAtThisShowing() const;
     void CentreOnScreen();
 
     std::function<void()> onCreate_;
     TFrame frame_;
     bool shownBefore_ = false;
+    // Set while the form's own Close runs.
+    bool closingItself_ = false;
     // Set while a showing waits for the window system to frame the window.
     bool centringUntilFramed_ = false;
 };

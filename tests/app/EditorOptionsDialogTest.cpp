@@ -203,11 +203,13 @@ void EditorOptionsDialogTest::boxesChangeNoBuild()
     QCOMPARE(ticked.log, unticked.log);
     QCOMPARE(ticked.log, QStringList({"[+] Saving project", "[+] Compiling project", "[?] See log window to get more info"}));
     QCOMPARE(ticked.script, unticked.script);
-    std::string composed;
-    for (const std::string& line : BuildScriptLines(BuildCommand::Compile, 1, 0, ToolchainSettings, CurrentSourcePath()))
-        composed += line + "\r\n";
-    QCOMPARE(ticked.script, composed);
-    QVERIFY(ticked.script.find("game.cpp.gpe") != std::string::npos);
+    // The GP2X C++ script with nothing configured (the registry is empty, so
+    // is every setting): the ".gpe" box adds nothing to the output name.
+    const std::string source = (folder / "game.cpp").string();
+    const std::string expected = "path=\r\n"
+                                 "\\arm-linux-g++.exe -o\"" + source + ".gpe\" \"" + source + "\" -I -L \r\n"
+                                 "pause\r\n";
+    QCOMPARE(ticked.script, expected);
     Form1->ComboBox1->setCurrentIndex(0);
 }
 

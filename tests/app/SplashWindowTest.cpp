@@ -1,6 +1,7 @@
 // The splash window through a real start-up: it closes on the second tick of
-// its timer and before the main window shows, ignores clicks, has its rounded
-// outline, and shows the yellow version line over the banner.
+// its timer and before the main window shows, ignores clicks and closes from
+// outside, has its rounded outline, and shows the yellow version line over
+// the banner.
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
@@ -10,6 +11,7 @@
 #include "platform/qt/Pictures.h"
 #include "tests/support/WindowTest.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -113,6 +115,43 @@ void ClickOnTheSplashSoon()
     });
 }
 
+// A close asked for from outside while the splash is up, and what it left.
+struct OutsideClose {
+    const char* how;
+    bool accepted = true;
+    bool visibleAfter = false;
+    int tickCountAfter = 0;
+};
+
+// Closes the splash from outside as soon as it is up: through QWidget's
+// close(), as any code may call it, and by the close event the window
+// system sends for the window manager's close command.
+void CloseTheSplashOnceUp(std::vector<OutsideClose>& closes)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &closes] {
+        if (!Form5 || !Form5->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        OutsideClose byCall{"QWidget::close()"};
+        byCall.accepted = Form5->close();
+        byCall.visibleAfter = Form5->isVisible();
+        byCall.tickCountAfter = SplashTickCount;
+        closes.push_back(byCall);
+
+        OutsideClose bySystem{"the window system's close event"};
+        QCloseEvent event;
+        QApplication::sendEvent(Form5->windowHandle(), &event);
+        bySystem.accepted = event.isAccepted();
+        bySystem.visibleAfter = Form5->isVisible();
+        bySystem.tickCountAfter = SplashTickCount;
+        closes.push_back(bySystem);
+    });
+    poll->start();
+}
+
 QRgb At(const QImage& image, int x, int y)
 {
     return image.pixel(x, y) & 0xFFFFFFu;
@@ -126,6 +165,7 @@ class SplashWindowTest : public QObject {
 private slots:
     void initTestCase();
     void closesOnTheSecondTickBeforeTheMainWindowShows();
+    void closesFromOutsideAreRefusedWhileItIsUp();
     void cornersAreCutAlongQuarterEllipses();
     void versionLineIsYellowOverTheBanner();
     void layout();
@@ -134,6 +174,7 @@ private:
     MemoryRegistry registry_;
     std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     StartUpRecorder recorder_;
+    std::vector<OutsideClose> outsideCloses_;
     int exitCode_ = -1;
 };
 
@@ -142,6 +183,7 @@ void SplashWindowTest::initTestCase()
     // The start-up as the program entry runs it.
     useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
     ClickOnTheSplashSoon();
+    CloseTheSplashOnceUp(outsideCloses_);
     QTimer::singleShot(15000, [] { QCoreApplication::exit(99); });
     test::StartAsTheProgramDoes();
     exitCode_ = Application->Run();
@@ -172,6 +214,22 @@ void SplashWindowTest::closesOnTheSecondTickBeforeTheMainWindowShows()
         QCOMPARE(tick.windowsOnScreen, QStringList({"Form5"}));
     for (QWidget* child : Form5->findChildren<QWidget*>())
         QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+}
+
+void SplashWindowTest::closesFromOutsideAreRefusedWhileItIsUp()
+{
+    // Both closes came before the second tick and left the splash up; it
+    // then closed itself on its second tick.
+    QCOMPARE(outsideCloses_.size(), std::size_t{2});
+    for (const OutsideClose& close : outsideCloses_) {
+        QVERIFY2(!close.accepted, close.how);
+        QVERIFY2(close.visibleAfter, close.how);
+        QVERIFY2(close.tickCountAfter < 3, close.how);
+    }
+    QCOMPARE(recorder_.ticks.size(), std::size_t{2});
+    QVERIFY(recorder_.ticks[0].splashVisible && recorder_.ticks[1].splashVisible);
+    QCOMPARE(SplashTickCount, 3);
+    QVERIFY(!Form5->isVisible());
 }
 
 void SplashWindowTest::cornersAreCutAlongQuarterEllipses()

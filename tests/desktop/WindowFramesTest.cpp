@@ -175,6 +175,46 @@ void CloseFromTaskbar(QWidget* window)
     Run(QStringLiteral("wmctrl"), {"-i", "-c", WindowId(window)});
 }
 
+// Counts the close events a window gets while it lives.
+class CloseEvents : public QObject {
+public:
+    explicit CloseEvents(QWidget* window) : window_(window) { window_->installEventFilter(this); }
+    ~CloseEvents() override { window_->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Close)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// What the window manager's close left of the splash.
+struct SplashAfterClose {
+    int closeEvents = 0;
+    bool visible = false;
+    int tickCount = 0;
+};
+
+// A taskbar's Close on the splash while it is up, and what it left: the
+// window manager, where it offers Close there, hands the close to the
+// program within a moment.
+SplashAfterClose CloseSplashFromTaskbar(QWidget* splash)
+{
+    const CloseEvents closes(splash);
+    CloseFromTaskbar(splash);
+    // Where no close comes (openbox offers none), the wait runs out.
+    const bool arrived = QTest::qWaitFor([&closes, splash] { return closes.count > 0 || !splash->isVisible(); }, 500);
+    Q_UNUSED(arrived);
+    return {closes.count, splash->isVisible(), SplashTickCount};
+}
+
 // About's "Close" button, clicked with the pointer.
 void ClickAboutClose(QWidget*)
 {
@@ -270,12 +310,14 @@ private slots:
     void aboutClosedByTheWindowManager_data();
     void aboutClosedByTheWindowManager();
     void minimisedDialogComesBackAsItWas();
+    void splashStaysUpWhenTheWindowManagerClosesIt();
 
 private:
     MemoryRegistry registry_;
     std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
     QWidget* splashShown_ = nullptr;
     Managed splash_;
+    SplashAfterClose splashAfterClose_;
 };
 
 void WindowFramesTest::initTestCase()
@@ -289,6 +331,7 @@ void WindowFramesTest::initTestCase()
     answers.Handle([this](QWidget* splash) {
         splashShown_ = splash;
         splash_ = Observe(splash);
+        splashAfterClose_ = CloseSplashFromTaskbar(splash);
     });
     test::StartAsTheProgramDoes();
     QVERIFY(answers.AllAnswered());
@@ -443,6 +486,19 @@ void WindowFramesTest::minimisedDialogComesBackAsItWas()
     QVERIFY(!Form3->isVisible());
     QTRY_VERIFY(Form1->windowHandle()->isExposed());
     QVERIFY(!XProperty(Form1, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN")));
+}
+
+void WindowFramesTest::splashStaysUpWhenTheWindowManagerClosesIt()
+{
+    // xfwm4 offers Close on the splash (see the frames above) and passes it
+    // on; openbox offers none. Either way the splash stayed up until its
+    // second tick closed it.
+    if (WindowManager() == QLatin1String("xfwm4"))
+        QVERIFY(splashAfterClose_.closeEvents > 0);
+    QVERIFY(splashAfterClose_.visible);
+    QVERIFY(splashAfterClose_.tickCount < 3);
+    QCOMPARE(SplashTickCount, 3);
+    QVERIFY(!Form5->isVisible());
 }
 
 KW_WINDOW_TEST_MAIN(WindowFramesTest)

@@ -1,5 +1,6 @@
 // A source file's bytes and the editor's text, both ways: UTF-8 as it is,
-// anything else as Windows-1252, and every line end made CR LF.
+// anything else as Windows-1252, line ends as they are (the editor's
+// document makes each one line end; FileCommandsTest reads them back).
 
 #include "editor/SourceText.h"
 
@@ -36,8 +37,8 @@ TEST(SourceText, Decoding)
 {
     const DecodeCase cases[] = {
         {"empty", "", "", SourceEncoding::Utf8},
-        {"ASCII, lone LF", "int x;\n", "int x;\r\n", SourceEncoding::Utf8},
-        {"lone CR, CR LF, LF", "a\rb\r\nc\n\rd", "a\r\nb\r\nc\r\n\r\nd", SourceEncoding::Utf8},
+        {"ASCII, lone LF", "int x;\n", "int x;\n", SourceEncoding::Utf8},
+        {"lone CR, CR LF, LF", "a\rb\r\nc\n\rd", "a\rb\r\nc\n\rd", SourceEncoding::Utf8},
         {"UTF-8 of every length", "\x24 \xC2\xA2 \xE2\x82\xAC \xF0\x90\x8D\x88", "$ ¢ € \U00010348",
          SourceEncoding::Utf8},
         {"byte-order mark kept", "\xEF\xBB\xBFx", "\xEF\xBB\xBFx", SourceEncoding::Utf8},
@@ -86,8 +87,6 @@ TEST(SourceText, Encoding)
 TEST(SourceText, EveryByteOfA1252FileSurvivesARoundTrip)
 {
     for (int byte = 0; byte <= 0xFF; ++byte) {
-        if (byte == '\r' || byte == '\n')
-            continue;  // line ends become CR LF
         // 0xFF first: no UTF-8 text starts so.
         const std::string bytes = std::string("\xFF") + static_cast<char>(byte);
         const kw::DecodedSource decoded = kw::DecodeSource(bytes);

@@ -6,7 +6,7 @@
 // what was really stored.
 
 #include "platform/core/RegistryBackend.h"
-#include "platform/core/RegistryFile.h"
+#include "platform/core/RegistryHiveModel.h"
 #include "tests/platform/CaseLabels.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "tests/platform/BackendUnderTest.h"
 
+#include "platform/core/RegistryFile.h"
 #include "platform/posix/RegistryHive.h"
 #include "tests/platform/ChildProcess.h"
 #include "tests/support/TempFolder.h"

@@ -6,9 +6,6 @@ namespace kw {
 
 namespace {
 
-constexpr RegStatus InvalidParameter = 87;  // ERROR_INVALID_PARAMETER
-constexpr RegStatus BadPathname = 161;      // ERROR_BAD_PATHNAME
-
 bool IsSameOrBelow(const std::string& path, const std::string& ancestor)
 {
     if (path.size() < ancestor.size())
@@ -64,7 +61,7 @@ RegStatus MemoryRegistry::CreateKey(RegHandle parent, const std::string& subKey,
         return REG_INVALID_HANDLE;
     const auto path = JoinKeyPath(*parentPath, subKey);
     if (!path)
-        return BadPathname;
+        return REG_BAD_PATHNAME;
     if (const RegStatus status = OpenOrCreate(*path); status != REG_OK)
         return status;
     result = keys_.Open(*path);
@@ -95,7 +92,7 @@ RegStatus MemoryRegistry::SetValue(RegHandle key, const std::string& name, std::
     if (!path)
         return REG_INVALID_HANDLE;
     if (!data && size != 0)
-        return InvalidParameter;
+        return REG_INVALID_PARAMETER;
     HiveKey* stored = hive_.FindKey(*path);
     if (!stored)
         return REG_ACCESS_DENIED;  // the root holds no values

@@ -5,7 +5,7 @@
 // fail as a real registry can.
 
 #include "platform/core/RegistryBackend.h"
-#include "platform/core/RegistryFile.h"
+#include "platform/core/RegistryHiveModel.h"
 
 #include <functional>
 #include <map>

@@ -70,6 +70,11 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t*
 bool IsValidUtf8(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
+        // ASCII, the bulk of a source file, needs no decoding.
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t length = Utf8SequenceLength(bytes, i);
         if (length == 0)
             return false;
