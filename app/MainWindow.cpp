@@ -4,6 +4,7 @@
 #include "app/SplashWindow.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/Naming.h"
 #include "platform/qt/Pictures.h"
 #include "settings/CompilerOptionsDialog.h"
 #include "settings/EditorOptionsDialog.h"
@@ -11,7 +12,6 @@
 #include <QFontMetrics>
 #include <QVBoxLayout>
 
-#include <type_traits>
 
 namespace kw {
 
@@ -33,17 +33,6 @@ namespace {
 
 constexpr int ClientWidth = 664;
 constexpr int ClientHeight = 460;
-
-template <class Component>
-Component* Named(Component* component, const char* name, const char* accessibleName = nullptr)
-{
-    component->setObjectName(QLatin1String(name));
-    if constexpr (std::is_base_of_v<QWidget, Component>) {
-        if (accessibleName)
-            component->setAccessibleName(QLatin1String(accessibleName));
-    }
-    return component;
-}
 
 TMenuItem* MenuItem(TPopupMenu* menu, const char* name, const char* caption)
 {

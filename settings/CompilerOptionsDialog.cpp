@@ -2,6 +2,7 @@
 
 #include "platform/qt/Fonts.h"
 #include "platform/qt/MessageBoxes.h"
+#include "platform/qt/Naming.h"
 #include "platform/qt/Pictures.h"
 #include "platform/qt/TimedProgramRunner.h"
 #include "settings/FolderPicker.h"
@@ -206,14 +207,6 @@ constexpr QRect GroupBoxGeometry{8, 152, 409, 89};
 constexpr QRect PageControlGeometry{0, 0, 435, 281};
 constexpr QRect AutoConfigGeometry{0, 288, 129, 33};
 constexpr QRect SaveConfigGeometry{304, 288, 129, 33};
-
-template <class Component>
-Component* Named(Component* component, const char* name, const char* accessibleName)
-{
-    component->setObjectName(QLatin1String(name));
-    component->setAccessibleName(QLatin1String(accessibleName));
-    return component;
-}
 
 QString WithoutColon(const char* caption)
 {
