@@ -73,30 +73,32 @@ void AutoConfigWindowsTest::mingwUnderProgramFilesIsFilledInWithoutBlanks()
     test::WriteFileBytes(root / "lib" / "libkwblank.a", "!<arch>\n");
     test::WriteFileBytes(root / "lib" / "libmingw32.a", "!<arch>\n");
 
-    TimedProgramRunner runner;
-    const ToolchainSearchResult expected = SearchToolchains(ToolchainTarget::PC, runner);
-    QVERIFY(!expected.found.empty());
-    test::DialogAnswers answers;
-    if (OffersAChoice(expected)) {
-        answers.HandleWindowOf<ToolchainPickDialog>([](ToolchainPickDialog* list) {
-            // Our fake, wherever the list puts it among what else the machine has.
-            for (int row = 0; row < list->List->topLevelItemCount(); ++row) {
-                QTreeWidgetItem* entry = list->List->topLevelItem(row);
-                for (int column = 0; column < list->List->columnCount(); ++column) {
-                    if (entry->text(column).contains(QStringLiteral("x86_64-12.2.0")))
-                        list->List->setCurrentItem(entry);
+    {
+        TimedProgramRunner runner;
+        const ToolchainSearchResult expected = SearchToolchains(ToolchainTarget::PC, runner);
+        QVERIFY(!expected.found.empty());
+        test::DialogAnswers answers;
+        if (OffersAChoice(expected)) {
+            answers.HandleWindowOf<ToolchainPickDialog>([](ToolchainPickDialog* list) {
+                // Our fake, wherever the list puts it among what else the machine has.
+                for (int row = 0; row < list->List->topLevelItemCount(); ++row) {
+                    QTreeWidgetItem* entry = list->List->topLevelItem(row);
+                    for (int column = 0; column < list->List->columnCount(); ++column) {
+                        if (entry->text(column).contains(QStringLiteral("x86_64-12.2.0")))
+                            list->List->setCurrentItem(entry);
+                    }
                 }
-            }
-            test::ClickAsTheUser(list->Buttons->button(QDialogButtonBox::Ok));
+                test::ClickAsTheUser(list->Buttons->button(QDialogButtonBox::Ok));
+            });
+        }
+        test::WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [] {
+            Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
+            test::ClickAsTheUser(Form2->SpeedButton9);
+            test::ClickAsTheUser(Form2->SpeedButton10);
         });
+        QVERIFY(answers.AllAnswered());
+        QCOMPARE(answers.MessageBoxes().size(), std::size_t{0});
     }
-    test::WhileShown(Form2, [] { Form1->EnviromentOptions1->trigger(); }, [] {
-        Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
-        test::ClickAsTheUser(Form2->SpeedButton9);
-        test::ClickAsTheUser(Form2->SpeedButton10);
-    });
-    QVERIFY(answers.AllAnswered());
-    QCOMPARE(answers.MessageBoxes().size(), std::size_t{0});
 
     for (const std::string* folder : {&ToolchainSettings.PCCompiler, &ToolchainSettings.PCInclude, &ToolchainSettings.PCLib})
         QVERIFY2(folder->find(' ') == std::string::npos, folder->c_str());
