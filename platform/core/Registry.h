@@ -4,6 +4,7 @@
 
 #include "platform/core/RegistryBackend.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,11 +38,18 @@ public:
     // Writes a REG_SZ value: the text and one NUL. Throws "Failed to set data for '%s'".
     void WriteString(const std::string& name, const std::string& value);
 
+    // A REG_DWORD value; nothing when the value is missing or no key is
+    // current. Throws "Invalid data type for '%s'" for another type.
+    std::optional<std::uint32_t> ReadInteger(const std::string& name);
+
+    // Writes a REG_DWORD value. Throws "Failed to set data for '%s'".
+    void WriteInteger(const std::string& name, std::uint32_t value);
+
 private:
     RegHandle Base() const { return current_ ? *current_ : root_; }
 
     RegistryBackend& backend_;
-    RegHandle root_ = 0x80000001u;  // HKEY_CURRENT_USER, until a root is set
+    RegHandle root_ = HKEY_CURRENT_USER_HANDLE;  // until a root is set
     std::optional<RegHandle> current_;
 };
 

@@ -13,6 +13,7 @@ namespace kw {
 using RegHandle = std::uintptr_t;
 using RegStatus = long;  // a Windows error code; 0 is success
 
+inline constexpr RegHandle HKEY_CURRENT_USER_HANDLE = 0x80000001u;
 inline constexpr RegHandle HKEY_LOCAL_MACHINE_HANDLE = 0x80000002u;
 
 enum RegType : std::uint32_t {
