@@ -77,6 +77,7 @@ std::string ProgramEndedLine(const ProcessEnding& ending)
 CompilerMessages::CompilerMessages(TMemo* memo, QObject* parent)
     : QObject(parent), memo_(memo), server_(new QLocalServer(this))
 {
+    setObjectName(QStringLiteral("CompilerMessages"));
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     server_->setMaxPendingConnections(1);
     const QString name = QStringLiteral("kestrelwork-%1-%2")
@@ -111,7 +112,10 @@ void CompilerMessages::TakeConnection()
     Drain();
 }
 #else
-CompilerMessages::CompilerMessages(TMemo* memo, QObject* parent) : QObject(parent), memo_(memo), server_(nullptr) {}
+CompilerMessages::CompilerMessages(TMemo* memo, QObject* parent) : QObject(parent), memo_(memo), server_(nullptr)
+{
+    setObjectName(QStringLiteral("CompilerMessages"));
+}
 
 std::string CompilerMessages::Channel() const
 {
