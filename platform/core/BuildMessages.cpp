@@ -225,11 +225,15 @@ std::optional<MessageLocation> LocationOf(std::string_view line)
         if (line.starts_with(lead))
             line.remove_prefix(lead.size());
     }
+    if (line.starts_with(':'))
+        return std::nullopt;
     for (std::size_t colon = line.find(':', 1); colon != std::string_view::npos; colon = line.find(':', colon + 1)) {
         std::size_t at = colon + 1;
         const std::optional<int> number = NumberThen(line, at, ':');
-        if (!number || *number <= 0)
+        if (!number)
             continue;
+        if (*number <= 0)
+            return std::nullopt;
         MessageLocation location{std::string(line.substr(0, colon)), *number, 0};
         if (const std::optional<int> column = NumberThen(line, at, ':'))
             location.column = *column;
