@@ -194,11 +194,12 @@ void CompilerMessagesTest::untickedStartsAsAlwaysAndListensToNothing()
     test::OpenInEditor(*folder_ / "hello.cpp");
     const int before = LogSize();
     const std::size_t starts = starter_.Calls().size();
+    const std::size_t messageStarts = starter_.MessagesCalls().size();
     Press(Form1->SpeedButton8);
     QCOMPARE(LinesAfter(before), CompileLog);
     QCOMPARE(starter_.Calls().size(), starts + 1);
     QCOMPARE(starter_.Calls().back(), (RecordingProcessStarter::Call{"batch.bat", 5}));
-    QVERIFY(starter_.MessagesCalls().empty());
+    QCOMPARE(starter_.MessagesCalls().size(), messageStarts);
     QVERIFY(Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty());
 }
 
