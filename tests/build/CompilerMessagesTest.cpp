@@ -69,7 +69,7 @@ int LogSize()
     return static_cast<int>(Form1->Memo1->Lines().size());
 }
 
-int IndexOfLineContaining(const QString& text)
+[[maybe_unused]] int IndexOfLineContaining(const QString& text)
 {
     const QStringList lines = Form1->Memo1->Lines();
     for (int i = lines.size() - 1; i >= 0; --i) {
@@ -105,6 +105,7 @@ private slots:
     void lineOfAnotherFileIsToldInTheStatusBar();
     void untickedForRealLogsOnlyTheFixedLines();
     void interactiveProgramStillReadsTheConsole();
+    void floodIsCutInTheLogButCountedWhole();
 
 private:
     void UseTheRealConsole();
@@ -169,7 +170,7 @@ void CompilerMessagesTest::UseTheRealConsole()
                    ": > '" + (*folder_ / "console.done").string() + "'\n");
     fs::permissions(tools / "x-terminal-emulator", fs::perms::owner_all);
     WriteFileBytes(*folder_ / "console-input.txt", "k");
-    qputenv("PATH", QByteArray(tools.c_str()) + ':' + savedPath_);
+    qputenv("PATH", QByteArray::fromStdString(tools.string()) + ':' + savedPath_);
     // GCC colours its messages on a terminal it knows.
     qputenv("TERM", "xterm-256color");
     useStarter_.reset();
@@ -365,6 +366,40 @@ void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
              qPrintable(log[5]));
     const QString console = Console();
     QVERIFY2(console.contains(QStringLiteral("Your name? You typed: kestrel")), qPrintable(console));
+#endif
+}
+
+// A compiler that writes more lines than the log panel keeps for one build:
+// the first ones are shown, one line says where the rest are, and the
+// closing line counts them all.
+void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
+{
+#ifdef _WIN32
+    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
+#else
+    UseTheRealConsole();
+    const fs::path bin = *folder_ / "bin";
+    fs::create_directory(bin);
+    WriteFileBytes(bin / "g++", "#!/bin/sh\n"
+                                "i=1\n"
+                                "while [ $i -le 2500 ]; do echo \"flood.cpp:$i:1: warning: number $i\" >&2; i=$((i + 1)); done\n"
+                                "head -c 20000 /dev/zero | tr '\\0' 'z' >&2\n");
+    fs::permissions(bin / "g++", fs::perms::owner_all);
+    ToolchainSettings.PCCompiler = bin.string();
+    WriteFileBytes(*folder_ / "flood.cpp", "int main() {}\n");
+    test::OpenInEditor(*folder_ / "flood.cpp");
+    Form3->CheckBox2->setChecked(true);
+    const int before = LogSize();
+    Press(Form1->SpeedButton8);
+    QVERIFY(WaitForConsole());
+    QVERIFY(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("[+] Compile succeeded")) >= before; }, 30000));
+    const QStringList log = LinesAfter(before);
+    const int shown = CompilerMessages::MaxShownLines;
+    QCOMPARE(log.size(), 3 + shown + 2);
+    QCOMPARE(log[3], QStringLiteral("flood.cpp:1:1: warning: number 1"));
+    QCOMPARE(log[3 + shown - 1], QStringLiteral("flood.cpp:%1:1: warning: number %1").arg(shown));
+    QCOMPARE(log[3 + shown], QString::fromLatin1(MessagesCutLine));
+    QVERIFY2(log.last().endsWith(QStringLiteral(", 0 errors, 2500 warnings")), qPrintable(log.last()));
 #endif
 }
 
