@@ -96,6 +96,7 @@ TForm1::TForm1()
     setTabOrder(ComboBox2, Memo1);
     setTabOrder(Memo1, RichEdit1);
 
+    CreateMessageJump();
     ConnectHandlers();
     SetCreateHandler(&TForm1::FormCreate);
 }

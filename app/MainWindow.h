@@ -89,6 +89,9 @@ public:
     // The status bar's panels follow the editor (StatusBarPanels.cpp).
     void RichEdit1SelectionChange(TObject* Sender);
     void RichEdit1Change(TObject* Sender);
+    // A double-click on a compiler's message line in the log panel goes to
+    // the place it names (build/MessageJump.cpp).
+    void Memo1DblClick(TObject* Sender);
     // The tutorial pages (Tutorials.cpp).
     void OnlineCPPTutorial1Click(TObject* Sender);
     void OnlineSDLGP2XTutorial1Click(TObject* Sender);
@@ -122,6 +125,7 @@ private:
     void CreateEditorAndLog();
     void CreateEditorMenu();
     void CreateStatusPanels();
+    void CreateMessageJump();
     void ConnectHandlers();
 };
 

@@ -1,8 +1,10 @@
 #include "settings/EditorOptionsDialog.h"
 
+#include "platform/qt/Dispatch.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/Naming.h"
 #include "platform/qt/Pictures.h"
+#include "settings/EditorPreferences.h"
 
 namespace kw {
 
@@ -52,6 +54,10 @@ void TForm3::CreateEditorPage()
     CheckBox2 = CheckBox(TabSheet1, "CheckBox2", "Show compiler and/or compilation informations in memobox",
                          QRect(8, 32, 305, 17));
     setTabOrder(CheckBox1, CheckBox2);
+    CheckBox2->setChecked(LoadShowCompilerMessages());
+    // Kept as soon as it changes: closing the program saves nothing.
+    connect(CheckBox2, &QCheckBox::toggled, this,
+            [](bool show) { GuardedDispatch([show] { SaveShowCompilerMessages(show); }); });
 }
 
 void TForm3::CreateOtherPage()

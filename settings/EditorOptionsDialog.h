@@ -1,6 +1,8 @@
 #pragma once
 // TForm3, the Editor Options dialog: two pages, the first with two check
-// boxes. Nothing reads them; they keep their state while the program runs.
+// boxes. CheckBox1 has no effect (GP2X builds always name their output
+// ".gpe"); CheckBox2 makes builds show the compiler's messages in the log
+// panel and is kept per user between runs.
 
 #include "platform/qt/Components.h"
 #include "platform/qt/Form.h"
@@ -18,6 +20,8 @@ public:
     TCheckBox* CheckBox2;
     TTabSheet* TabSheet2;
     TBevel* Bevel2;
+
+    bool ShowCompilerMessages() const { return CheckBox2->isChecked(); }
 
 private:
     void CreateEditorPage();

@@ -6,8 +6,9 @@
 # once on one that xfwm4 manages, where each of the five windows is shot with
 # the frame and caption buttons the window manager gives it
 # (framed-openbox-*.png, framed-xfwm4-*.png), and the main window once more
-# with a file opened and edited (its status bar filled in) and with the
-# editor's pop-up menu open.
+# with a file opened and edited (its status bar filled in), with the
+# editor's pop-up menu open, and after a failed build with the compiler's
+# messages in the log panel.
 #   tests/screenshots.sh BUILD_FOLDER [SHOT_FOLDER]   (default /tmp/kw-shots)
 # Needs Xvfb, openbox, xfwm4, xdotool, xwininfo, xprop and ImageMagick's import.
 set -euo pipefail
@@ -129,6 +130,34 @@ if [ "$mode" = --framed ]; then
   sleep 0.4
   shoot_framed "$main" main-window-editor-menu
   xdotool key Escape
+  # A failed build with "Show compiler and/or compilation informations in
+  # memobox" ticked: a run of its own, with the machine's g++ as the PC
+  # compiler and the box ticked in the user's hive, and a terminal that runs
+  # the script without a window, so that only the log panel shows it.
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  mkdir -p "$config/kestrelwork" "$config/terminal"
+  printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelwork]\r\n"PCCompiler"="/usr/bin"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Kestrelwork]\r\n"ShowCompilerMessages"=dword:00000001\r\n\r\n' \
+    >"$config/kestrelwork/registry.reg"
+  printf '#!/bin/sh\nwhile [ "$#" -gt 0 ] && [ "$1" != -e ]; do shift; done\nshift\nexec "$@" </dev/null >/dev/null 2>&1\n' \
+    >"$config/terminal/x-terminal-emulator"
+  chmod +x "$config/terminal/x-terminal-emulator"
+  broken=$config/broken.cpp
+  printf '#warning "check this"\r\nint main()\r\n{\r\n    return missing;\r\n}\r\n' >"$broken"
+  PATH=$config/terminal:$PATH XDG_CONFIG_HOME=$config "$program" &
+  program_pid=$!
+  main=$(wait_window 664x460)
+  xdotool mousemove --window "$main" 83 12 click 1
+  sleep 1
+  xdotool type --delay 10 "$broken"
+  xdotool key Return
+  sleep 0.5
+  # Compile (at 225, 2 on the tool bar); its save dialog declined.
+  xdotool mousemove --window "$main" 236 12 click 1
+  sleep 1
+  xdotool key Escape
+  sleep 3
+  shoot_framed "$main" main-window-compiler-messages
   exit 0
 fi
 

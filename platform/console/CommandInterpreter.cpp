@@ -1,6 +1,7 @@
 #include "platform/console/CommandInterpreter.h"
 
 #include "platform/console/CommandLine.h"
+#include "platform/console/MessageChannel.h"
 #include "platform/core/text/AsciiCase.h"
 #include "platform/core/text/Lines.h"
 #include "platform/posix/FileDescriptor.h"
@@ -19,7 +20,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -230,11 +233,15 @@ std::string Ending(int status)
     return "ended with status " + std::to_string(status);
 }
 
-// Runs the program in this terminal and waits for it. The script goes on
-// whatever its exit status, as it has no test of any line's result; one line
-// tells the user how the program ended, since a console that only shows a
-// crashed program's silence explains nothing.
-void RunAndWait(const std::string& word, const std::string& file, const std::vector<std::string>& arguments)
+struct Finished {
+    int status = 0;
+    std::chrono::steady_clock::duration length{};
+};
+
+// Starts the program with the given descriptor changes (none: it shares
+// this terminal). Nothing when it could not be started, which is told.
+std::optional<pid_t> Spawn(const std::string& file, const std::vector<std::string>& arguments,
+                           const posix_spawn_file_actions_t* actions)
 {
     std::vector<std::string> words{file};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -245,19 +252,142 @@ void RunAndWait(const std::string& word, const std::string& file, const std::vec
 
     const SpawnAttributes attributes;
     pid_t child = 0;
-    const auto started = std::chrono::steady_clock::now();
-    const int error = ::posix_spawn(&child, file.c_str(), nullptr, attributes.Get(), argv.data(), environ);
+    const int error = ::posix_spawn(&child, file.c_str(), actions, attributes.Get(), argv.data(), environ);
     if (error != 0) {
         PrintError("'" + file + "' could not be started: " + std::strerror(error) + "\n");
-        return;
+        return std::nullopt;
     }
+    return child;
+}
+
+std::optional<Finished> Wait(pid_t child, std::chrono::steady_clock::time_point started)
+{
     int status = 0;
     pid_t waited = 0;
     while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
     if (waited != child)
-        return;
-    Print("'" + word + "' " + Ending(status) + " after " + Duration(std::chrono::steady_clock::now() - started) + ".\n");
+        return std::nullopt;
+    return Finished{status, std::chrono::steady_clock::now() - started};
+}
+
+// One line tells the user how the program ended, since a console that only
+// shows a crashed program's silence explains nothing.
+void TellEnding(const std::string& word, const Finished& finished)
+{
+    Print("'" + word + "' " + Ending(finished.status) + " after " + Duration(finished.length) + ".\n");
+}
+
+// Runs the program in this terminal and waits for it. The script goes on
+// whatever its exit status, as it has no test of any line's result.
+std::optional<Finished> RunAndWait(const std::string& word, const std::string& file,
+                                   const std::vector<std::string>& arguments)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<pid_t> child = Spawn(file, arguments, nullptr);
+    if (!child)
+        return std::nullopt;
+    const std::optional<Finished> finished = Wait(*child, started);
+    if (finished)
+        TellEnding(word, *finished);
+    return finished;
+}
+
+ProcessEnding EndingRecord(const Finished& finished)
+{
+    ProcessEnding ending;
+    ending.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(finished.length).count();
+    if (WIFSIGNALED(finished.status)) {
+        ending.kind = ProcessEnding::Kind::Signalled;
+        ending.code = WTERMSIG(finished.status);
+    } else {
+        ending.kind = ProcessEnding::Kind::Exited;
+        ending.code = WIFEXITED(finished.status) ? WEXITSTATUS(finished.status) : finished.status;
+    }
+    return ending;
+}
+
+// A pseudo terminal of the real terminal's size that passes bytes through
+// unchanged (no added carriage returns), so the compiler sees a terminal
+// and keeps its colours, and what it writes reaches the real terminal as
+// written.
+bool OpenPassThroughTerminal(int& master, int& slave)
+{
+    winsize size{};
+    const bool sized = ::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0;
+    if (::openpty(&master, &slave, nullptr, nullptr, sized ? &size : nullptr) != 0)
+        return false;
+    termios modes{};
+    if (::tcgetattr(slave, &modes) == 0) {
+        modes.c_oflag &= static_cast<tcflag_t>(~OPOST);
+        ::tcsetattr(slave, TCSANOW, &modes);
+    }
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
+// Copies everything the compiler writes to the real terminal and sends each
+// whole line to the program, until the last writer has closed its end.
+void Relay(int master, MessageChannel& channel)
+{
+    MessageLineSplitter splitter;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(master, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(got));
+        WriteAll(STDOUT_FILENO, bytes);
+        for (std::string& line : splitter.Feed(bytes))
+            channel.Send({BuildRecord::Kind::Message, std::move(line), {}});
+    }
+    if (std::optional<std::string> last = splitter.Finish())
+        channel.Send({BuildRecord::Kind::Message, std::move(*last), {}});
+}
+
+class SpawnFileActions {
+public:
+    SpawnFileActions() { ::posix_spawn_file_actions_init(&actions_); }
+    ~SpawnFileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+
+    void Duplicate(int from, int to) { ::posix_spawn_file_actions_adddup2(&actions_, from, to); }
+    const posix_spawn_file_actions_t* Get() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+// The compiler with its output on a pseudo terminal that we relay; its
+// input stays the real terminal's.
+std::optional<Finished> RunCompilerWithMessages(const std::string& word, const std::string& file,
+                                                const std::vector<std::string>& arguments, MessageChannel& channel)
+{
+    int master = -1;
+    int slave = -1;
+    if (!OpenPassThroughTerminal(master, slave))
+        return RunAndWait(word, file, arguments);
+    const FileDescriptor ours(master);
+    std::optional<pid_t> child;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        const FileDescriptor theirs(slave);
+        SpawnFileActions actions;
+        actions.Duplicate(slave, STDOUT_FILENO);
+        actions.Duplicate(slave, STDERR_FILENO);
+        child = Spawn(file, arguments, actions.Get());
+    }
+    if (!child)
+        return std::nullopt;
+    Relay(ours.Get(), channel);
+    const std::optional<Finished> finished = Wait(*child, started);
+    if (finished)
+        TellEnding(word, *finished);
+    return finished;
 }
 
 // The compilers the build script calls, by the last part of the program
@@ -303,17 +433,26 @@ void ExplainEmptySource(const ProgramCall& call)
                    "file first.\n");
 }
 
-void RunProgram(const ProgramCall& call)
+// With a channel, a compile line's output is also sent line by line and its
+// end reported; any other program runs exactly as without one, and only its
+// end is reported.
+void RunProgram(const ProgramCall& call, MessageChannel& channel)
 {
+    const bool compile = IsBuildCompiler(call.program);
     const std::optional<std::string> file = FindProgram(call.program);
+    std::optional<Finished> finished;
     if (!file) {
         PrintError("'" + call.program + "' is not recognized as an internal or external command,\n"
                    "operable program or batch file.\n");
         ExplainMissingCompiler(call.program);
+    } else if (compile && channel.IsOpen()) {
+        finished = RunCompilerWithMessages(call.program, *file, call.arguments, channel);
     } else {
-        RunAndWait(call.program, *file, call.arguments);
+        finished = RunAndWait(call.program, *file, call.arguments);
     }
     ExplainEmptySource(call);
+    const BuildRecord::Kind kind = compile ? BuildRecord::Kind::CompileEnded : BuildRecord::Kind::ProgramEnded;
+    channel.Send({kind, {}, finished ? EndingRecord(*finished) : ProcessEnding{}});
 }
 
 // Built by appending in order: writing it as "\n" + Prompt() + ... would
@@ -328,7 +467,7 @@ std::string EchoedLine(const std::string& line)
     return echoed;
 }
 
-void RunLine(const std::string& line)
+void RunLine(const std::string& line, MessageChannel& channel)
 {
     const ScriptCommand command = ParseScriptLine(line);
     // With echo on, the interpreter shows every line after a blank line and
@@ -348,22 +487,24 @@ void RunLine(const std::string& line)
         Pause();
         break;
     case ScriptCommand::Kind::Run:
-        RunProgram(command.call);
+        RunProgram(command.call, channel);
         break;
     }
 }
 
 } // namespace
 
-int RunScriptFile(const std::string& scriptPath)
+int RunScriptFile(const std::string& scriptPath, const std::string& messageChannel)
 {
     EnsureStandardDescriptors();
     IgnoreInterrupts();
     std::string bytes;
     if (!ReadScript(scriptPath, bytes))
         return 1;
+    // A channel that cannot be reached leaves the script as it runs without one.
+    MessageChannel channel = messageChannel.empty() ? MessageChannel() : MessageChannel(messageChannel);
     for (const std::string_view line : SplitLines(bytes))
-        RunLine(std::string(line));
+        RunLine(std::string(line), channel);
     return 0;
 }
 

@@ -9,7 +9,9 @@ namespace kw {
 
 // Runs every line of the script and returns the interpreter's exit status:
 // 0 after the last line, whatever the programs it called returned; 1 when the
-// script cannot be read (the reason is printed on standard error).
-int RunScriptFile(const std::string& scriptPath);
+// script cannot be read (the reason is printed on standard error). With a
+// message channel (a local socket's path), compile lines also send their
+// output and every program its ending (platform/core/BuildMessages.h).
+int RunScriptFile(const std::string& scriptPath, const std::string& messageChannel = {});
 
 } // namespace kw

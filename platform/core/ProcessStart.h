@@ -1,7 +1,9 @@
 #pragma once
-// The seam for starting the build script. Its one operation has the shape of
-// the Win32 call WinExec, so that the Windows backend passes it through and
-// the POSIX stand-in and the test double behave like it.
+// The seam for starting the build script. WinExec has the shape of the Win32
+// call, so that the Windows backend passes it through and the POSIX stand-in
+// and the test double behave like it. StartWithMessages starts the same
+// script in the same kind of console, with the compiler's lines and the
+// endings also sent to the program (platform/core/BuildMessages.h).
 
 #include "platform/core/ScopedOverride.h"
 
@@ -22,6 +24,14 @@ public:
 
     // Starts `commandLine` and returns at once, never waiting for it.
     virtual unsigned WinExec(const std::string& commandLine, unsigned showWindow) = 0;
+
+    // Starts the script `scriptName` (found as WinExec finds it) in a shown
+    // console, the messages going to the local channel `channel` (a socket
+    // path on POSIX, a pipe name on Windows), and returns at once. False
+    // when it could not be started this way; the caller then starts it with
+    // WinExec. The console runs the script as WinExec's would even when the
+    // channel cannot be reached.
+    virtual bool StartWithMessages(const std::string& scriptName, const std::string& channel) = 0;
 };
 
 // The operating system's start: WinExec itself on Windows; on POSIX a

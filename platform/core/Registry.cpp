@@ -72,4 +72,29 @@ void TRegistry::WriteString(const std::string& name, const std::string& value)
         throw Exception(Format("Failed to set data for '%s'", name));
 }
 
+std::optional<std::uint32_t> TRegistry::ReadInteger(const std::string& name)
+{
+    if (!current_)
+        return std::nullopt;
+    std::uint32_t type = 0;
+    unsigned char data[4] = {};
+    std::uint32_t size = sizeof data;
+    const RegStatus status = backend_.QueryValue(*current_, name, &type, data, &size);
+    if (status == REG_FILE_NOT_FOUND)
+        return std::nullopt;
+    if (status != REG_OK && status != REG_MORE_DATA)
+        throw Exception(Format("Failed to get data for '%s'", name));
+    if (type != REG_DWORD_TYPE || size != sizeof data)
+        throw Exception(Format("Invalid data type for '%s'", name));
+    return static_cast<std::uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::uint32_t>(data[3]) << 24);
+}
+
+void TRegistry::WriteInteger(const std::string& name, std::uint32_t value)
+{
+    const unsigned char data[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                   static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    if (!current_ || backend_.SetValue(*current_, name, REG_DWORD_TYPE, data, sizeof data) != REG_OK)
+        throw Exception(Format("Failed to set data for '%s'", name));
+}
+
 } // namespace kw

@@ -4,6 +4,7 @@
 
 #include "platform/core/RegistryBackend.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,13 @@ public:
 
     // Writes a REG_SZ value: the text and one NUL. Throws "Failed to set data for '%s'".
     void WriteString(const std::string& name, const std::string& value);
+
+    // A REG_DWORD value; nothing when the value is missing or no key is
+    // current. Throws "Invalid data type for '%s'" for another type.
+    std::optional<std::uint32_t> ReadInteger(const std::string& name);
+
+    // Writes a REG_DWORD value. Throws "Failed to set data for '%s'".
+    void WriteInteger(const std::string& name, std::uint32_t value);
 
 private:
     RegHandle Base() const { return current_ ? *current_ : root_; }

@@ -111,6 +111,8 @@ std::optional<std::string> RootKeyPath(RegHandle root)
 {
     if (root == HKEY_LOCAL_MACHINE_HANDLE)
         return "HKEY_LOCAL_MACHINE";
+    if (root == HKEY_CURRENT_USER_HANDLE)
+        return "HKEY_CURRENT_USER";
     return std::nullopt;
 }
 

@@ -67,7 +67,8 @@ struct Hive {
     friend bool operator==(const Hive&, const Hive&) = default;
 };
 
-// The root key names the backends know: HKEY_LOCAL_MACHINE only.
+// The root key names the backends know: HKEY_LOCAL_MACHINE and, for the
+// user's own settings, HKEY_CURRENT_USER.
 std::optional<std::string> RootKeyPath(RegHandle root);
 
 // The open keys of a backend: each handle stands for a full key path; the

@@ -103,6 +103,18 @@ class PosixProcessStarter : public ProcessStarter {
 public:
     unsigned WinExec(const std::string& commandLine, unsigned /*showWindow*/) override
     {
+        return Start(commandLine, {});
+    }
+
+    // The same terminal and interpreter, told where to send the messages.
+    bool StartWithMessages(const std::string& scriptName, const std::string& channel) override
+    {
+        return Start(scriptName, {"--messages", channel}) == WINEXEC_STARTED;
+    }
+
+private:
+    static unsigned Start(const std::string& commandLine, const std::vector<std::string>& options)
+    {
         unsigned error = WINEXEC_FILE_NOT_FOUND;
         const std::optional<fs::path> script = FindScript(commandLine, error);
         if (!script)
@@ -111,9 +123,10 @@ public:
         const std::optional<fs::path> interpreter = FindInterpreter();
         if (!terminal || !interpreter)
             return WINEXEC_FILE_NOT_FOUND;
-        const bool started = StartDetached({terminal->string(), "-T", script->string(), "-e",
-                                            interpreter->string(), script->string()});
-        return started ? WINEXEC_STARTED : WINEXEC_FILE_NOT_FOUND;
+        std::vector<std::string> command{terminal->string(), "-T", script->string(), "-e", interpreter->string()};
+        command.insert(command.end(), options.begin(), options.end());
+        command.push_back(script->string());
+        return StartDetached(command) ? WINEXEC_STARTED : WINEXEC_FILE_NOT_FOUND;
     }
 };
 

@@ -15,6 +15,13 @@ public:
     {
         return ::WinExec(commandLine.c_str(), showWindow);
     }
+
+    // No console helper yet: the build falls back to WinExec and says that
+    // its messages are not shown.
+    bool StartWithMessages(const std::string& /*scriptName*/, const std::string& /*channel*/) override
+    {
+        return false;
+    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The Editor Options dialog as the main menu shows it: its frame and layout,
-// its check boxes and page kept from one showing to the next, and no effect
-// of theirs on a build.
+// its check boxes and page kept from one showing to the next, no effect of
+// the ".gpe" box on a build, and the messages box kept per user between runs
+// (what it does to a build: tests/build/CompilerMessagesTest.cpp).
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
@@ -14,6 +15,10 @@
 #include "tests/support/WindowTest.h"
 
 #include <QTest>
+
+#ifndef _WIN32
+#include "platform/posix/RegistryHive.h"
+#endif
 
 using namespace kw;
 using kw::test::DialogAnswers;
@@ -95,7 +100,9 @@ private slots:
     void layout_data();
     void layout();
     void statesLastForTheRun();
-    void boxesChangeNoBuild();
+    void gpeBoxChangesNoBuild();
+    void messagesBoxKeptPerUser();
+    void messagesBoxInTheUsersHiveFile();
 
 private:
     MemoryRegistry registry_;
@@ -187,7 +194,7 @@ void EditorOptionsDialogTest::statesLastForTheRun()
     QVERIFY((Form3->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
 }
 
-void EditorOptionsDialogTest::boxesChangeNoBuild()
+void EditorOptionsDialogTest::gpeBoxChangesNoBuild()
 {
     TempFolder folder;
     kw::test::ScopedCurrentDirectory inFolder(folder.Path());
@@ -196,7 +203,7 @@ void EditorOptionsDialogTest::boxesChangeNoBuild()
 
     ShowEditorOptions({false, false, 0});
     const BuildOutcome unticked = Compile(folder);
-    ShowEditorOptions({true, true, 0});
+    ShowEditorOptions({true, false, 0});
     const BuildOutcome ticked = Compile(folder);
     ShowEditorOptions({false, false, 0});
 
@@ -211,6 +218,66 @@ void EditorOptionsDialogTest::boxesChangeNoBuild()
                                  "pause\r\n";
     QCOMPARE(ticked.script, expected);
     Form1->ComboBox1->setCurrentIndex(0);
+}
+
+// A new user starts unticked; the user's choice is what the next start
+// shows, kept under the user's own key and never under the product key.
+void EditorOptionsDialogTest::messagesBoxKeptPerUser()
+{
+    const std::string userKey = "HKEY_CURRENT_USER\\Software\\Kestrelwork";
+    const std::string productKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrelwork";
+    registry_.RemoveValue(userKey, "ShowCompilerMessages");
+    QVERIFY(!std::make_unique<TForm3>()->CheckBox2->isChecked());
+
+    for (const bool ticked : {true, false, true}) {
+        {
+            auto run = std::make_unique<TForm3>();
+            if (run->CheckBox2->isChecked() != ticked)
+                QTest::mouseClick(run->CheckBox2, Qt::LeftButton);
+            QCOMPARE(run->CheckBox2->isChecked(), ticked);
+        }
+        const std::optional<HiveValue> value = registry_.Value(userKey, "ShowCompilerMessages");
+        QVERIFY(value);
+        QCOMPARE(value->type, std::uint32_t(REG_DWORD_TYPE));
+        QCOMPARE(value->data, std::string(ticked ? "\x01" : "\x00", 1) + std::string(3, '\0'));
+        QCOMPARE(std::make_unique<TForm3>()->CheckBox2->isChecked(), ticked);  // the next start
+        QVERIFY(!registry_.Value(productKey, "ShowCompilerMessages"));
+    }
+    // CheckBox1 is kept nowhere.
+    QVERIFY(registry_.Contents().FindKey(userKey)->values.size() == 1);
+
+    // A value of another type reads as unticked, without a message.
+    registry_.PutValue(userKey, "ShowCompilerMessages", REG_SZ_TYPE, std::string("1\0", 2));
+    QVERIFY(!std::make_unique<TForm3>()->CheckBox2->isChecked());
+    registry_.RemoveValue(userKey, "ShowCompilerMessages");
+}
+
+// On POSIX the user's key is in the user's own hive file, which a second
+// copy of the program reads afresh.
+void EditorOptionsDialogTest::messagesBoxInTheUsersHiveFile()
+{
+#ifdef _WIN32
+    QSKIP("POSIX-only: the hive file is the POSIX stand-in for the registry");
+#else
+    TempFolder folder;
+    const std::filesystem::path file = folder / "kestrelwork" / "registry.reg";
+    {
+        RegistryHive firstRun(file);
+        ScopedOverride<RegistryBackend> useHive(firstRun);
+        TForm3 dialog;
+        QVERIFY(!dialog.CheckBox2->isChecked());
+        QTest::mouseClick(dialog.CheckBox2, Qt::LeftButton);
+        QVERIFY(dialog.CheckBox2->isChecked());
+    }
+    const std::string text = kw::test::ReadFileBytes(file);
+    QVERIFY2(text.find("[HKEY_CURRENT_USER\\Software\\Kestrelwork]\r\n\"ShowCompilerMessages\"=dword:00000001\r\n") !=
+                 std::string::npos,
+             text.c_str());
+    QVERIFY(text.find("HKEY_LOCAL_MACHINE") == std::string::npos);
+    RegistryHive secondRun(file);
+    ScopedOverride<RegistryBackend> useHive(secondRun);
+    QVERIFY(TForm3().CheckBox2->isChecked());
+#endif
 }
 
 KW_WINDOW_TEST_MAIN(EditorOptionsDialogTest)

@@ -4,7 +4,14 @@
 #include "tests/console/ProcessHelpers.h"
 #include "tests/support/TempFolder.h"
 
+#include "platform/core/BuildMessages.h"
+#include "platform/posix/FileDescriptor.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -34,7 +41,8 @@ struct Finished {
 
 // Runs the interpreter on `script` in the current directory. Standard input
 // is a file holding `input`, or closed when there is none.
-Finished RunInterpreter(const TempFolder& folder, const fs::path& script, const std::optional<std::string>& input)
+Finished RunInterpreter(const TempFolder& folder, const fs::path& script, const std::optional<std::string>& input,
+                        const std::vector<std::string>& options = {})
 {
     const fs::path out = folder / "interpreter.out";
     const fs::path in = folder / "interpreter.in";
@@ -51,7 +59,12 @@ Finished RunInterpreter(const TempFolder& folder, const fs::path& script, const 
 
     std::string program = BesideTestProgram("kestrelwork-cmd").string();
     std::string scriptPath = script.string();
-    std::vector<char*> argv{program.data(), scriptPath.data(), nullptr};
+    std::vector<std::string> words = options;
+    std::vector<char*> argv{program.data()};
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(scriptPath.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
     const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -383,6 +396,77 @@ TEST_F(InterpreterTest, FailsWhenTheScriptCannotBeRead)
 
     EXPECT_EQ(finished.status, 1);
     EXPECT_NE(finished.output.find("missing.bat"), std::string::npos);
+}
+
+// With a message channel: a fake compiler that writes in colour when it is
+// on a terminal, then a line without an end, and fails; then a program.
+class MessagesTest : public InterpreterTest {
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(folder_ / "bin");
+        WriteFileBytes(folder_ / "bin" / "g++", "#!/bin/sh\n"
+                                                "if [ -t 2 ]; then on=terminal; else on=file; fi\n"
+                                                "printf '\\033[01;31ma.cpp:1:2: error: on a %s\\033[m\\n' $on >&2\n"
+                                                "printf 'unfinished' >&2\n"
+                                                "exit 3\n");
+        fs::permissions(folder_ / "bin" / "g++", fs::perms::owner_all);
+        WriteFileBytes(script_, Join({(folder_ / "bin").string() + "\\g++.exe -o\"a.exe\" \"a.cpp\"", "/bin/echo run",
+                                      "pause"},
+                                     "\r\n"));
+    }
+
+    // The console's output, without the lines that differ from run to run.
+    Finished RunWith(const std::vector<std::string>& options)
+    {
+        Finished finished = RunInterpreter(folder_, script_, "", options);
+        finished.output = WithoutTimes(finished.output);
+        return finished;
+    }
+
+    fs::path socket_ = folder_ / "channel";
+};
+
+TEST_F(MessagesTest, SendsTheCompilersLinesAndTheEndingsWhileTheConsoleShowsAll)
+{
+    const FileDescriptor server(socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket_.c_str());
+    ASSERT_EQ(bind(server.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server.Get(), 1), 0);
+
+    const Finished finished = RunWith({"--messages", socket_.string()});
+    EXPECT_EQ(finished.status, 0);
+    // The compiler saw a terminal; its bytes reached the console unchanged.
+    EXPECT_NE(finished.output.find("\033[01;31ma.cpp:1:2: error: on a terminal\033[m\nunfinished"), std::string::npos)
+        << finished.output;
+    EXPECT_NE(finished.output.find("Press any key to continue . . . "), std::string::npos);
+
+    const FileDescriptor channel(accept(server.Get(), nullptr, nullptr));
+    ASSERT_TRUE(channel.IsOpen());
+    std::string bytes;
+    ASSERT_EQ(ReadAll(channel.Get(), bytes), 0);
+    BuildRecordParser parser;
+    std::vector<BuildRecord> records = parser.Feed(bytes);
+    ASSERT_EQ(records.size(), 4u) << bytes;
+    EXPECT_EQ(records[0], (BuildRecord{BuildRecord::Kind::Message, "a.cpp:1:2: error: on a terminal", {}}));
+    EXPECT_EQ(records[1], (BuildRecord{BuildRecord::Kind::Message, "unfinished", {}}));
+    EXPECT_EQ(records[2].kind, BuildRecord::Kind::CompileEnded);
+    EXPECT_EQ(records[2].ending.kind, ProcessEnding::Kind::Exited);
+    EXPECT_EQ(records[2].ending.code, 3);
+    EXPECT_EQ(records[3].kind, BuildRecord::Kind::ProgramEnded);
+    EXPECT_EQ(records[3].ending.code, 0);
+}
+
+// A channel that cannot be reached leaves the script exactly as without one.
+TEST_F(MessagesTest, UnreachableChannelChangesNothing)
+{
+    const Finished without = RunWith({});
+    const Finished unreachable = RunWith({"--messages", (folder_ / "nobody-listens").string()});
+    EXPECT_EQ(unreachable.status, without.status);
+    EXPECT_EQ(unreachable.output, without.output);
+    EXPECT_NE(without.output.find("error: on a file"), std::string::npos) << without.output;
 }
 
 } // namespace

@@ -18,7 +18,15 @@ public:
         bool operator==(const Call&) const = default;
     };
 
-    explicit RecordingProcessStarter(unsigned result = WINEXEC_STARTED) : result_(result) {}
+    struct MessagesCall {
+        std::string scriptName;
+        std::string channel;
+    };
+
+    explicit RecordingProcessStarter(unsigned result = WINEXEC_STARTED, bool messagesResult = true)
+        : result_(result), messagesResult_(messagesResult)
+    {
+    }
 
     unsigned WinExec(const std::string& commandLine, unsigned showWindow) override
     {
@@ -26,11 +34,21 @@ public:
         return result_;
     }
 
+    bool StartWithMessages(const std::string& scriptName, const std::string& channel) override
+    {
+        messagesCalls_.push_back({scriptName, channel});
+        return messagesResult_;
+    }
+
     const std::vector<Call>& Calls() const { return calls_; }
+    const std::vector<MessagesCall>& MessagesCalls() const { return messagesCalls_; }
+    void AnswerStartWithMessages(bool result) { messagesResult_ = result; }
 
 private:
     unsigned result_;
+    bool messagesResult_;
     std::vector<Call> calls_;
+    std::vector<MessagesCall> messagesCalls_;
 };
 
 } // namespace kw

@@ -1,0 +1,408 @@
+// "Show compiler and/or compilation informations in memobox": with the box
+// ticked, a build's compiler messages and its ending reach the log panel
+// while the console shows everything as before; a double-click on a message
+// line goes to its place in the editor; unticked, nothing differs; and a
+// build whose messages cannot be collected still runs and says so.
+//
+// The builds for real use the machine's g++ and our interpreter in a
+// stand-in terminal that opens no window: it runs the command with its
+// input and output on files, so the test reads what the console showed.
+// Those are POSIX-only: the interpreter is the POSIX stand-in for cmd.exe,
+// and the Windows start has no console helper yet.
+
+#include "app/AboutWindow.h"
+#include "app/MainWindow.h"
+#include "build/CompilerMessages.h"
+#include "platform/qt/Application.h"
+#include "settings/EditorOptionsDialog.h"
+#include "tests/support/DialogAnswers.h"
+#include "tests/support/MemoryRegistry.h"
+#include "tests/support/RecordingProcessStarter.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WindowTest.h"
+
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include <filesystem>
+
+using namespace kw;
+using kw::test::DialogAnswers;
+using kw::test::ReadFileBytes;
+using kw::test::TempFolder;
+using kw::test::ToQString;
+using kw::test::WriteFileBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QStringList CompileLog{QStringLiteral("[+] Saving project"), QStringLiteral("[+] Compiling project"),
+                             QStringLiteral("[?] See log window to get more info")};
+
+// One error and one warning, at places the test knows.
+const char* const BrokenSource = "#warning \"check this\"\n"
+                                 "int main()\n"
+                                 "{\n"
+                                 "    return missing;\n"
+                                 "}\n";
+
+const char* const EchoSource = "#include <iostream>\n"
+                               "#include <string>\n"
+                               "int main()\n"
+                               "{\n"
+                               "    std::cout << \"Your name? \" << std::flush;\n"
+                               "    std::string name;\n"
+                               "    std::getline(std::cin, name);\n"
+                               "    std::cout << \"You typed: \" << name << std::endl;\n"
+                               "}\n";
+
+QStringList LinesAfter(int before)
+{
+    return Form1->Memo1->Lines().mid(before);
+}
+
+int LogSize()
+{
+    return static_cast<int>(Form1->Memo1->Lines().size());
+}
+
+[[maybe_unused]] int IndexOfLineContaining(const QString& text)
+{
+    const QStringList lines = Form1->Memo1->Lines();
+    for (int i = lines.size() - 1; i >= 0; --i) {
+        if (lines[i].contains(text))
+            return i;
+    }
+    return -1;
+}
+
+void DoubleClickLogLine(int index)
+{
+    TMemo* memo = Form1->Memo1;
+    QTextCursor cursor(memo->document()->findBlockByNumber(index));
+    memo->setTextCursor(cursor);
+    memo->ensureCursorVisible();
+    const QPoint inside = memo->cursorRect(cursor).center() + QPoint(4, 0);
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, inside);
+}
+
+} // namespace
+
+class CompilerMessagesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void untickedStartsAsAlwaysAndListensToNothing();
+    void channelThatCannotBeUsedFallsBackAndSaysSo();
+    void errorAndWarningReachTheLogAndTheConsole();
+    void doubleClickGoesToTheNamedPlace();
+    void lineOfAnotherFileIsToldInTheStatusBar();
+    void untickedForRealLogsOnlyTheFixedLines();
+    void interactiveProgramStillReadsTheConsole();
+    void floodIsCutInTheLogButCountedWhole();
+
+private:
+    void UseTheRealConsole();
+    void Press(TSpeedButton* button);
+    bool WaitForConsole();
+    QString Console() const { return QString::fromStdString(ReadFileBytes(*folder_ / "console.txt")); }
+
+    MemoryRegistry registry_;
+    std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
+    RecordingProcessStarter starter_;
+    std::unique_ptr<ScopedOverride<ProcessStarter>> useStarter_;
+    std::unique_ptr<TempFolder> folder_;
+    QByteArray savedPath_;
+};
+
+void CompilerMessagesTest::initTestCase()
+{
+    useRegistry_ = std::make_unique<ScopedOverride<RegistryBackend>>(registry_);
+    test::StartAsTheProgramDoes();
+    Form1->Show();
+    QVERIFY(Form3);
+    QVERIFY2(!Form3->CheckBox2->isChecked(), "a new user starts with the box unticked");
+    savedPath_ = qgetenv("PATH");
+}
+
+void CompilerMessagesTest::init()
+{
+    useStarter_ = std::make_unique<ScopedOverride<ProcessStarter>>(starter_);
+    starter_.AnswerStartWithMessages(true);
+    folder_ = std::make_unique<TempFolder>();
+    fs::current_path(folder_->Path());
+    ToolchainSettings = TToolchainSettings{};
+    ToolchainSettings.PCCompiler = "/usr/bin";
+    ToolchainSettings.PCInclude = "/usr/include";
+    ToolchainSettings.PCLib = "/usr/lib";
+    Form1->ComboBox1->setCurrentIndex(0);
+    Form1->ComboBox2->setCurrentIndex(0);
+    Form3->CheckBox2->setChecked(false);
+}
+
+void CompilerMessagesTest::cleanup()
+{
+    useStarter_.reset();
+    Form3->CheckBox2->setChecked(false);
+    qputenv("PATH", savedPath_);
+    fs::current_path(fs::temp_directory_path());
+    folder_.reset();
+}
+
+// The system's own start, with a terminal that runs the command on files:
+// the console's input is console-input.txt, what it shows console.txt.
+void CompilerMessagesTest::UseTheRealConsole()
+{
+    const fs::path tools = *folder_ / "terminal";
+    fs::create_directory(tools);
+    WriteFileBytes(tools / "x-terminal-emulator",
+                   "#!/bin/sh\n"
+                   "while [ \"$#\" -gt 0 ] && [ \"$1\" != -e ]; do shift; done\n"
+                   "shift\n"
+                   "\"$@\" < '" + (*folder_ / "console-input.txt").string() + "' > '" +
+                       (*folder_ / "console.txt").string() + "' 2>&1\n"
+                   ": > '" + (*folder_ / "console.done").string() + "'\n");
+    fs::permissions(tools / "x-terminal-emulator", fs::perms::owner_all);
+    WriteFileBytes(*folder_ / "console-input.txt", "k");
+    qputenv("PATH", QByteArray::fromStdString(tools.string()) + ':' + savedPath_);
+    // GCC colours its messages on a terminal it knows.
+    qputenv("TERM", "xterm-256color");
+    useStarter_.reset();
+}
+
+void CompilerMessagesTest::Press(TSpeedButton* button)
+{
+    DialogAnswers answers;
+    answers.CancelFileDialog();
+    button->click();
+    QVERIFY(answers.AllAnswered());
+}
+
+bool CompilerMessagesTest::WaitForConsole()
+{
+    return QTest::qWaitFor([&] { return fs::exists(*folder_ / "console.done"); }, 120000);
+}
+
+void CompilerMessagesTest::untickedStartsAsAlwaysAndListensToNothing()
+{
+    WriteFileBytes(*folder_ / "hello.cpp", "int main() {}\n");
+    test::OpenInEditor(*folder_ / "hello.cpp");
+    const int before = LogSize();
+    const std::size_t starts = starter_.Calls().size();
+    const std::size_t messageStarts = starter_.MessagesCalls().size();
+    Press(Form1->SpeedButton8);
+    QCOMPARE(LinesAfter(before), CompileLog);
+    QCOMPARE(starter_.Calls().size(), starts + 1);
+    QCOMPARE(starter_.Calls().back(), (RecordingProcessStarter::Call{"batch.bat", 5}));
+    QCOMPARE(starter_.MessagesCalls().size(), messageStarts);
+    QVERIFY(Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty());
+}
+
+// A console that cannot be started with a channel (as on Windows for now,
+// or when the channel cannot be made) is started as unticked.
+void CompilerMessagesTest::channelThatCannotBeUsedFallsBackAndSaysSo()
+{
+    WriteFileBytes(*folder_ / "hello.cpp", "int main() {}\n");
+    test::OpenInEditor(*folder_ / "hello.cpp");
+    Form3->CheckBox2->setChecked(true);
+    starter_.AnswerStartWithMessages(false);
+    const int before = LogSize();
+    const std::size_t starts = starter_.Calls().size();
+    Press(Form1->SpeedButton9);
+    const QStringList expected = CompileLog + QStringList{CompileLog.last(), QString::fromLatin1(MessagesNotShownLine)};
+    QCOMPARE(LinesAfter(before), expected);
+    QCOMPARE(starter_.Calls().size(), starts + 1);
+    QCOMPARE(starter_.Calls().back(), (RecordingProcessStarter::Call{"batch.bat", 5}));
+    QTest::qWait(50);
+    QVERIFY(Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty());
+}
+
+void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
+{
+#ifdef _WIN32
+    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
+#else
+    UseTheRealConsole();
+    const fs::path source = *folder_ / "broken.cpp";
+    WriteFileBytes(source, BrokenSource);
+    test::OpenInEditor(source);
+    Form3->CheckBox2->setChecked(true);
+    const int before = LogSize();
+    Press(Form1->SpeedButton8);
+    QVERIFY(WaitForConsole());
+    QVERIFY2(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("[-] Compile failed")) >= before; }, 20000),
+             qPrintable(LinesAfter(before).join(QLatin1Char('\n'))));
+
+    const QStringList log = LinesAfter(before);
+    QCOMPARE(log.mid(0, 3), CompileLog);
+    const QString name = ToQString(source);
+    // GCC quotes with the locale's quotation marks.
+    const QRegularExpression error(QStringLiteral("^%1:4:12: error: .missing. was not declared in this scope$")
+                                       .arg(QRegularExpression::escape(name)));
+    QVERIFY2(log.filter(error).size() == 1, qPrintable(log.join(QLatin1Char('\n'))));
+    QVERIFY(log.filter(QRegularExpression(QStringLiteral("^%1:1:2: warning: #warning \"check this\"")
+                                              .arg(QRegularExpression::escape(name)))).size() == 1);
+    QVERIFY(log.filter(QStringLiteral("\x1b")).isEmpty());  // colours stripped
+    QVERIFY2(log.last().contains(QRegularExpression(
+                 QStringLiteral("^\\[-\\] Compile failed: exit code 1, \\d+\\.\\d\\d s, 1 error, 1 warning$"))),
+             qPrintable(log.last()));
+
+    // The console showed the same messages, in colour, as without the box.
+    const QString console = Console();
+    QVERIFY2(console.contains(QStringLiteral("missing")), qPrintable(console));
+    QVERIFY(console.contains(QStringLiteral("#warning \"check this\"")));
+    QVERIFY2(console.contains(QStringLiteral("\x1b[")), "the compiler saw a terminal and coloured its messages");
+    QVERIFY(console.contains(QStringLiteral("Press any key to continue . . . ")));
+#endif
+}
+
+void CompilerMessagesTest::doubleClickGoesToTheNamedPlace()
+{
+#ifdef _WIN32
+    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
+#else
+    UseTheRealConsole();
+    const fs::path source = *folder_ / "broken.cpp";
+    WriteFileBytes(source, BrokenSource);
+    test::OpenInEditor(source);
+    Form3->CheckBox2->setChecked(true);
+    const int before = LogSize();
+    Press(Form1->SpeedButton8);
+    QVERIFY(WaitForConsole());
+    QVERIFY(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("[-] Compile failed")) >= before; }, 20000));
+    const int errorLine = IndexOfLineContaining(QStringLiteral(":4:12: error: "));
+    QVERIFY(errorLine >= before);
+
+    Form1->RichEdit1->moveCursor(QTextCursor::Start);
+    const QStringList logBefore = Form1->Memo1->Lines();
+    DoubleClickLogLine(errorLine);
+    const QTextCursor caret = Form1->RichEdit1->textCursor();
+    QCOMPARE(caret.blockNumber() + 1, 4);
+    QCOMPARE(caret.positionInBlock() + 1, 12);
+    const QList<QTextEdit::ExtraSelection> marked = Form1->RichEdit1->extraSelections();
+    QCOMPARE(marked.size(), 1);
+    QCOMPARE(marked.first().cursor.blockNumber(), 3);
+    QCOMPARE(Form1->Memo1->Lines(), logBefore);  // the log panel stays as it was
+    QVERIFY(Form1->Memo1->isReadOnly());
+
+    // The closing line names no place: nothing moves.
+    Form1->RichEdit1->moveCursor(QTextCursor::Start);
+    DoubleClickLogLine(IndexOfLineContaining(QStringLiteral("[-] Compile failed")));
+    QCOMPARE(Form1->RichEdit1->textCursor().position(), 0);
+#endif
+}
+
+void CompilerMessagesTest::lineOfAnotherFileIsToldInTheStatusBar()
+{
+    WriteFileBytes(*folder_ / "mine.cpp", "int main()\n{\n}\n");
+    test::OpenInEditor(*folder_ / "mine.cpp");
+    WriteFileBytes(*folder_ / "other.cpp", "int x;\n");
+    const QString other = ToQString(*folder_ / "other.cpp");
+    Form1->Memo1->AppendLine((other + QStringLiteral(":2:1: error: expected ';'")).toStdString());
+    Form1->RichEdit1->moveCursor(QTextCursor::End);
+    const int caret = Form1->RichEdit1->textCursor().position();
+    DoubleClickLogLine(LogSize() - 1);
+    QCOMPARE(Form1->RichEdit1->textCursor().position(), caret);
+    QVERIFY2(Form1->StatusBar1->currentMessage().contains(other), qPrintable(Form1->StatusBar1->currentMessage()));
+    QVERIFY(Form1->StatusBar1->currentMessage().contains(QStringLiteral("not the file in the editor")));
+}
+
+void CompilerMessagesTest::untickedForRealLogsOnlyTheFixedLines()
+{
+#ifdef _WIN32
+    QSKIP("POSIX-only: runs the build through our interpreter in a stand-in terminal");
+#else
+    UseTheRealConsole();
+    const fs::path source = *folder_ / "broken.cpp";
+    WriteFileBytes(source, BrokenSource);
+    test::OpenInEditor(source);
+
+    Form3->CheckBox2->setChecked(true);
+    Press(Form1->SpeedButton8);
+    const std::string tickedScript = ReadFileBytes(*folder_ / "Batch.bat");
+    QVERIFY(WaitForConsole());
+    fs::remove(*folder_ / "console.done");
+
+    Form3->CheckBox2->setChecked(false);
+    const int before = LogSize();
+    Press(Form1->SpeedButton8);
+    QCOMPARE(ReadFileBytes(*folder_ / "Batch.bat"), tickedScript);
+    QVERIFY(WaitForConsole());
+    QTest::qWait(300);
+    QCOMPARE(LinesAfter(before), CompileLog);
+    QVERIFY(Console().contains(QStringLiteral("missing")));
+#endif
+}
+
+void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
+{
+#ifdef _WIN32
+    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
+#else
+    UseTheRealConsole();
+    WriteFileBytes(*folder_ / "console-input.txt", "kestrel\nk");
+    const fs::path source = *folder_ / "echo.cpp";
+    WriteFileBytes(source, EchoSource);
+    test::OpenInEditor(source);
+    Form3->CheckBox2->setChecked(true);
+    const int before = LogSize();
+    Press(Form1->SpeedButton9);
+    QVERIFY(WaitForConsole());
+    QVERIFY2(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("Program ended")) >= before; }, 20000),
+             qPrintable(LinesAfter(before).join(QLatin1Char('\n'))));
+    const QStringList log = LinesAfter(before);
+    QCOMPARE(log.size(), 6);
+    QCOMPARE(log.mid(0, 4), CompileLog + QStringList{CompileLog.last()});
+    QVERIFY2(log[4].contains(QRegularExpression(
+                 QStringLiteral("^\\[\\+\\] Compile succeeded: exit code 0, \\d+\\.\\d\\d s, 0 errors, 0 warnings$"))),
+             qPrintable(log[4]));
+    QVERIFY2(log[5].contains(QRegularExpression(QStringLiteral("^\\[\\+\\] Program ended: exit code 0, \\d+\\.\\d\\d s$"))),
+             qPrintable(log[5]));
+    const QString console = Console();
+    QVERIFY2(console.contains(QStringLiteral("Your name? You typed: kestrel")), qPrintable(console));
+#endif
+}
+
+// A compiler that writes more lines than the log panel keeps for one build:
+// the first ones are shown, one line says where the rest are, and the
+// closing line counts them all.
+void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
+{
+#ifdef _WIN32
+    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
+#else
+    UseTheRealConsole();
+    const fs::path bin = *folder_ / "bin";
+    fs::create_directory(bin);
+    WriteFileBytes(bin / "g++", "#!/bin/sh\n"
+                                "i=1\n"
+                                "while [ $i -le 2500 ]; do echo \"flood.cpp:$i:1: warning: number $i\" >&2; i=$((i + 1)); done\n"
+                                "head -c 20000 /dev/zero | tr '\\0' 'z' >&2\n");
+    fs::permissions(bin / "g++", fs::perms::owner_all);
+    ToolchainSettings.PCCompiler = bin.string();
+    WriteFileBytes(*folder_ / "flood.cpp", "int main() {}\n");
+    test::OpenInEditor(*folder_ / "flood.cpp");
+    Form3->CheckBox2->setChecked(true);
+    const int before = LogSize();
+    Press(Form1->SpeedButton8);
+    QVERIFY(WaitForConsole());
+    QVERIFY(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("[+] Compile succeeded")) >= before; }, 30000));
+    const QStringList log = LinesAfter(before);
+    const int shown = CompilerMessages::MaxShownLines;
+    QCOMPARE(log.size(), 3 + shown + 2);
+    QCOMPARE(log[3], QStringLiteral("flood.cpp:1:1: warning: number 1"));
+    QCOMPARE(log[3 + shown - 1], QStringLiteral("flood.cpp:%1:1: warning: number %1").arg(shown));
+    QCOMPARE(log[3 + shown], QString::fromLatin1(MessagesCutLine));
+    QVERIFY2(log.last().endsWith(QStringLiteral(", 0 errors, 2500 warnings")), qPrintable(log.last()));
+#endif
+}
+
+KW_WINDOW_TEST_MAIN(CompilerMessagesTest)
+
+#include "CompilerMessagesTest.moc"
