@@ -15,15 +15,6 @@ if as_user wine reg query 'HKLM\SOFTWARE\Kestrelwork' >/dev/null 2>&1; then fail
 
 as_user wine "$program" >"$scratch/program.log" 2>&1 &
 
-# Wine gives each shown window an X window of the same size and title.
-visible_windows() { # one line each: WIDTHxHEIGHT TITLE
-  local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    printf '%s %s\n' "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" \
-      "$(xdotool getwindowname "$id" 2>/dev/null)"
-  done
-}
-
 splash_at= main_at=
 for tick in $(seq 600); do
   windows=$(visible_windows)
