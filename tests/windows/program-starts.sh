@@ -2,11 +2,14 @@
 # The Windows program as its user starts it, under Wine on an X server of its
 # own: the splash shows first, then the main window titled "Kestrelwork for
 # GP2X", and the first start has made the program's key in Wine's registry.
-#   program-starts.sh kestrelwork.exe
+#   program-starts.sh [--plain-prefix] kestrelwork.exe
+# (--plain-prefix: in a prefix as wineboot makes it, see wine-session.sh.)
 set -euo pipefail
 . "$(dirname "$0")/wine-session.sh"
+plain=()
+if [ "${1:-}" = --plain-prefix ]; then plain=(--plain-prefix); shift; fi
 program=$(readlink -f "$1")
-wine_session_start "$program"
+wine_session_start "${plain[@]}" "$program"
 
 fail() { echo "FAIL: $*"; echo "-- what the program printed:"; cat "$scratch/program.log"; exit 1; }
 : >"$scratch/program.log"
