@@ -44,6 +44,8 @@ median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 : >"$scratch/wine.txt"
 for _ in $(seq "$runs"); do
   XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb measure "$linux" >>"$scratch/linux.txt"
+  # Each start from a stopped Wine: its own server and services start too,
+  # as at a user's first start after logging in.
   measure as_user wine "$windows" >>"$scratch/wine.txt"
   as_user wineserver -k 2>/dev/null || true
 done

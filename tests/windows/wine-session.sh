@@ -60,7 +60,7 @@ wine_session_start() { # [--plain-prefix] PROGRAM.exe [SCREEN]
 visible_windows() {
   local id
   for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    printf '%s %s\n' "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" \
+    printf '%s %s\n' "$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" \
       "$(xdotool getwindowname "$id" 2>/dev/null)"
   done
 }
