@@ -8,6 +8,7 @@
 #include "platform/core/Exceptions.h"
 #include "tests/support/MemoryRegistry.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/Fonts.h"
 #include "settings/CompilerOptionsDialog.h"
 #include "settings/EditorOptionsDialog.h"
 #include "tests/support/DialogAnswers.h"
@@ -15,7 +16,9 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowTest.h"
 
+#include <QFontInfo>
 #include <QScopeGuard>
+#include <QStyleOptionComboBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +60,7 @@ private slots:
     void toolBarItems_data();
     void toolBarItems();
     void selectorsStartAtTheirFirstItem();
+    void selectorsShowTheirItemsWholeInASansFace();
     void tabOrderAndFocus();
     void mainMenuEntries();
     void rightClickOnConsolePictureOpensTheMenu();
@@ -181,6 +185,30 @@ void MainWindowTest::selectorsStartAtTheirFirstItem()
     }
     QCOMPARE(Form1->BuildTarget(), 0);
     QCOMPARE(Form1->BuildLanguage(), 0);
+}
+
+// Wherever the system lacks the fonts the windows are designed in, a sans
+// face of the program's choice stands in, never the system's default face;
+// and every item fits the selector's text field.
+void MainWindowTest::selectorsShowTheirItemsWholeInASansFace()
+{
+    QStringList designed{QString::fromLatin1(MsSansSerif), QString::fromLatin1(Tahoma)};
+    designed += QFont::substitutes(QString::fromLatin1(MsSansSerif));
+    for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2}) {
+        const QFontInfo shown(box->font());
+        QVERIFY2(designed.contains(shown.family(), Qt::CaseInsensitive),
+                 qPrintable(box->objectName() + ": " + shown.family() + " is none of " + designed.join(", ")));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        for (int i = 0; i < box->count(); ++i) {
+            const int width = box->fontMetrics().horizontalAdvance(box->itemText(i));
+            QVERIFY2(width <= field.width(), qPrintable(QStringLiteral("\"%1\" is %2 pixels wide in %3, the field %4")
+                                                            .arg(box->itemText(i)).arg(width).arg(shown.family())
+                                                            .arg(field.width())));
+        }
+    }
 }
 
 void MainWindowTest::tabOrderAndFocus()

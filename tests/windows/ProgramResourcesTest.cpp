@@ -1,5 +1,6 @@
 // What Explorer and the file's properties show of kestrelwork.exe: the
-// program icon in the sizes the icon file has, and the version information.
+// program icon in the sizes the icon file has, and the version information;
+// and the manifest that Windows reads before it starts the program.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,92 @@ TEST(ProgramResources, VersionInformationNamesTheProgram)
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+}
+
+// The program's manifest as Windows finds it: resource 1 of type RT_MANIFEST.
+std::string ProgramManifest()
+{
+    const HMODULE program =
+        ::LoadLibraryExA(Program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!program)
+        return {};
+    std::string text;
+    if (const HRSRC found = ::FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {  // RT_MANIFEST
+        const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(program, found)));
+        if (bytes)
+            text.assign(bytes, ::SizeofResource(program, found));
+    }
+    ::FreeLibrary(program);
+    return text;
+}
+
+// The text between an element's opening tag and its end, with the tag's
+// attributes first: `<name attributes>content</name>` gives
+// "attributes>content"; a self-closing element gives its attributes. Empty
+// when the element is missing.
+std::vector<std::string> Elements(const std::string& manifest, const std::string& name)
+{
+    std::vector<std::string> found;
+    const std::string open = "<" + name;
+    for (auto at = manifest.find(open); at != std::string::npos; at = manifest.find(open, at + 1)) {
+        const auto after = at + open.size();
+        if (after >= manifest.size() || (manifest[after] != ' ' && manifest[after] != '>' && manifest[after] != '/'))
+            continue;  // a longer name that starts the same
+        const auto tagEnd = manifest.find('>', after);
+        if (tagEnd == std::string::npos)
+            break;
+        if (manifest[tagEnd - 1] == '/') {
+            found.push_back(manifest.substr(after, tagEnd - 1 - after));
+            continue;
+        }
+        const auto close = manifest.find("</" + name + ">", tagEnd);
+        found.push_back(manifest.substr(after, (close == std::string::npos ? manifest.size() : close) - after));
+    }
+    return found;
+}
+
+bool AnyHolds(const std::vector<std::string>& elements, const std::string& text)
+{
+    for (const auto& element : elements)
+        if (element.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(ProgramManifest, EveryEntryAWindowsDesktopProgramCarries)
+{
+    const std::string manifest = ProgramManifest();
+    ASSERT_FALSE(manifest.empty()) << "no RT_MANIFEST resource 1 in " << Program;
+    EXPECT_EQ(manifest.rfind("<?xml", 0), 0u) << manifest.substr(0, 80);
+
+    struct Entry {
+        const char* element;
+        const char* holds;
+    };
+    const Entry entries[] = {
+        // Runs with its starter's rights: no elevation, no registry virtualization.
+        {"requestedExecutionLevel", "level=\"asInvoker\""},
+        {"requestedExecutionLevel", "uiAccess=\"false\""},
+        // Windows 7, 8, 8.1, 10 and 11.
+        {"supportedOS", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"},
+        {"supportedOS", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"},
+        {"supportedOS", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"},
+        {"supportedOS", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
+        // The common controls of version 6 for the system's own dialogs.
+        {"dependentAssembly", "name=\"Microsoft.Windows.Common-Controls\""},
+        {"dependentAssembly", "version=\"6.0.0.0\""},
+        {"dependentAssembly", "publicKeyToken=\"6595b64144ccf1df\""},
+        // Sized per monitor, as Qt 6 expects; the older entry for Windows before 10's 1607.
+        {"dpiAware", ">true/pm"},
+        {"dpiAwareness", ">PerMonitorV2"},
+    };
+    for (const auto& entry : entries)
+        EXPECT_TRUE(AnyHolds(Elements(manifest, entry.element), entry.holds))
+            << "<" << entry.element << "> with " << entry.holds << " in\n" << manifest;
+
+    // One dependency, and one level requested.
+    EXPECT_EQ(Elements(manifest, "dependentAssembly").size(), 1u);
+    EXPECT_EQ(Elements(manifest, "requestedExecutionLevel").size(), 1u);
 }
 
 } // namespace

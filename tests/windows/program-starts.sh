@@ -2,11 +2,14 @@
 # The Windows program as its user starts it, under Wine on an X server of its
 # own: the splash shows first, then the main window titled "Kestrelwork for
 # GP2X", and the first start has made the program's key in Wine's registry.
-#   program-starts.sh kestrelwork.exe
+#   program-starts.sh [--plain-prefix] kestrelwork.exe
+# (--plain-prefix: in a prefix as wineboot makes it, see wine-session.sh.)
 set -euo pipefail
 . "$(dirname "$0")/wine-session.sh"
+plain=()
+if [ "${1:-}" = --plain-prefix ]; then plain=(--plain-prefix); shift; fi
 program=$(readlink -f "$1")
-wine_session_start "$program"
+wine_session_start "${plain[@]}" "$program"
 
 fail() { echo "FAIL: $*"; echo "-- what the program printed:"; cat "$scratch/program.log"; exit 1; }
 : >"$scratch/program.log"
@@ -14,15 +17,6 @@ fail() { echo "FAIL: $*"; echo "-- what the program printed:"; cat "$scratch/pro
 if as_user wine reg query 'HKLM\SOFTWARE\Kestrelwork' >/dev/null 2>&1; then fail "the key is there before the first start"; fi
 
 as_user wine "$program" >"$scratch/program.log" 2>&1 &
-
-# Wine gives each shown window an X window of the same size and title.
-visible_windows() { # one line each: WIDTHxHEIGHT TITLE
-  local id
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    printf '%s %s\n' "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" \
-      "$(xdotool getwindowname "$id" 2>/dev/null)"
-  done
-}
 
 splash_at= main_at=
 for tick in $(seq 600); do

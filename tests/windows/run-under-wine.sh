@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one Windows test program under Wine; CTest calls it for each of them:
-#   run-under-wine.sh PROGRAM.exe [ARGUMENTS...]
+#   run-under-wine.sh [--plain-prefix] PROGRAM.exe [ARGUMENTS...]
 # Each run is a session of its own (wine-session.sh): the tests work on that
 # prefix's real registry, and a script they start may still be waiting in
 # its console when the program ends. Console windows and the program's own
@@ -9,7 +9,9 @@
 set -euo pipefail
 
 . "$(dirname "$0")/wine-session.sh"
-wine_session_start "$1"
+plain=()
+if [ "${1:-}" = --plain-prefix ]; then plain=(--plain-prefix); shift; fi
+wine_session_start "${plain[@]}" "$1"
 status=0
 as_user wine "$@" || status=$?
 exit "$status"

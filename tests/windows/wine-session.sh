@@ -2,19 +2,23 @@
 # scripts that run them (run-under-wine.sh, program-starts.sh,
 # tests/screenshots.sh):
 #   . tests/windows/wine-session.sh
-#   wine_session_start PROGRAM.exe [SCREEN]
+#   wine_session_start [--plain-prefix] PROGRAM.exe [SCREEN]
 #   as_user wine PROGRAM.exe ...
 # The session has a Wine prefix made for it and removed after it, so that
 # what a program does to its registry and its C: drive is seen by nobody
 # else, and an X server of its own (SCREEN, default 800x600x24), so that no
 # window shows on the user's desktop. Its folder is $scratch.
+# --plain-prefix leaves the prefix as wineboot makes it, without Wine's fonts
+# in its Fonts folder: what a user of Debian's Wine has.
 
 # Windows programs run as an ordinary user there. As root under Wine they
 # could write read-only files, so root hands the run to nobody, when nobody
 # can reach the program and the folder it runs in.
 as_user() { "$@"; }
 
-wine_session_start() { # PROGRAM.exe [SCREEN]
+wine_session_start() { # [--plain-prefix] PROGRAM.exe [SCREEN]
+  local fonts=wine_system_fonts
+  if [ "${1:-}" = --plain-prefix ]; then fonts=:; shift; fi
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/kw-wine.XXXXXX")
   export HOME=$scratch/home WINEPREFIX=$scratch/prefix
   export WINEDEBUG=-all
@@ -47,8 +51,18 @@ wine_session_start() { # PROGRAM.exe [SCREEN]
   fi
 
   as_user wineboot --init >/dev/null 2>&1
-  wine_system_fonts
+  $fonts
   wine_session_settings
+}
+
+# The windows shown on the session's X server, one line each: WIDTHxHEIGHT
+# TITLE. Wine gives each shown window an X window of the same size and title.
+visible_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    printf '%s %s\n' "$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" \
+      "$(xdotool getwindowname "$id" 2>/dev/null)"
+  done
 }
 
 wine_session_end() {
