@@ -27,7 +27,11 @@ QString TutorialPage(const char* name)
 void ShowTutorial(const char* name)
 {
     const QString page = TutorialPage(name);
-    const std::string shown = "\"" + ToAnsi(page) + "\"";
+    // Built by appending: GCC 12 at -O3 takes "\"" + text for an
+    // overlapping copy that cannot happen (-Wrestrict).
+    std::string shown = "\"";
+    shown += ToAnsi(page);
+    shown += '"';
     if (!QFileInfo(page).isFile())
         throw Exception("The tutorial page " + shown + " is missing: install Kestrelwork again to get it back");
     const std::string problem = CurrentDocumentOpener().Open(std::filesystem::path(page.toStdU16String()));
