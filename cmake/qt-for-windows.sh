@@ -6,8 +6,8 @@
 # goes to standard error. The folder holds bin/qt-cmake and lib/cmake/Qt6.
 #
 # A cache counts only when its marker file, written last, names the same Debian
-# version of Qt and the same hash of the options below, the toolchain and the
-# compiler; otherwise it is built anew. The build happens in a sibling folder
+# version of Qt and the same hash of the options below, the toolchain's
+# settings and the compiler; otherwise it is built anew. The build happens in a sibling folder
 # that is renamed into place when it is whole, so a build that fails or is
 # stopped half-way never leaves a cache that looks complete.
 #
@@ -73,7 +73,8 @@ compiler_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
 option_hash=$(
   {
     printf '%s\n' "${qt_options[@]}"
-    cat "$toolchain"
+    # What the toolchain file sets, not how its comments read.
+    grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$toolchain"
     echo "x86_64-w64-mingw32-g++-posix $compiler_version"
   } | sha256sum | cut -c1-16)
 marker_text="$source_package $source_version $option_hash"
