@@ -47,6 +47,9 @@ public:
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < deadline) {
                 if (HWND browser = VisibleDialogOf(asker_)) {
+                    // The browser shows before its initial selection has
+                    // settled in the tree; a user takes a moment too.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
                     seen_ = true;
                     ::PostMessageA(browser, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
                     return;
