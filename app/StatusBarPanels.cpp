@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 
+#include "platform/qt/Naming.h"
 #include "platform/qt/Text.h"
 
 #include <QTextBlock>
@@ -14,12 +15,9 @@ namespace kw {
 
 void TForm1::CreateStatusPanels()
 {
-    CaretPanel = StatusBar1->AddPanel(110);
-    CaretPanel->setObjectName(QStringLiteral("CaretPanel"));
-    ModifiedPanel = StatusBar1->AddPanel(70);
-    ModifiedPanel->setObjectName(QStringLiteral("ModifiedPanel"));
-    BuildSourcePanel = StatusBar1->AddPanel(0);
-    BuildSourcePanel->setObjectName(QStringLiteral("BuildSourcePanel"));
+    CaretPanel = Named(StatusBar1->AddPanel(110), "CaretPanel");
+    ModifiedPanel = Named(StatusBar1->AddPanel(70), "ModifiedPanel");
+    BuildSourcePanel = Named(StatusBar1->AddPanel(0), "BuildSourcePanel");
     RichEdit1SelectionChange(RichEdit1);
     RichEdit1Change(RichEdit1);
     ShowBuildSource();
