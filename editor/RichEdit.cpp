@@ -91,7 +91,7 @@ void TRichEdit::MarkSaved()
 void TRichEdit::StartEmpty()
 {
     ShowDocument(NewDocument());
-    encoding_ = SourceEncoding::Utf8;
+    encoding_ = NewTextEncoding();
 }
 
 void TRichEdit::HideInactiveSelection()
@@ -149,7 +149,7 @@ bool TRichEdit::LoadRtf(std::string_view bytes)
     if (!BuildDocumentFromRtf(bytes, *formatted))
         return false;
     ShowDocument(std::move(formatted));
-    encoding_ = SourceEncoding::Utf8;
+    encoding_ = NewTextEncoding();
     return true;
 }
 

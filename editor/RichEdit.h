@@ -62,7 +62,7 @@ private:
     bool LoadRtf(std::string_view bytes);
     void LoadPlain(std::string_view bytes);
 
-    SourceEncoding encoding_ = SourceEncoding::Utf8;
+    SourceEncoding encoding_ = NewTextEncoding();
     QMenu* popupMenu_ = nullptr;
 };
 

@@ -1,42 +1,53 @@
 #include "editor/SourceText.h"
 
 #include "platform/core/text/Utf8.h"
-#include "platform/core/text/Windows1252.h"
 
 namespace kw {
 
 std::string Windows1252ToUtf8(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char c : bytes)
-        AppendUtf8(out, Windows1252Character(static_cast<unsigned char>(c)));
-    return out;
+    return DecodeCodePage(bytes, CodePageWindows1252).value_or(std::string());
 }
 
-DecodedSource DecodeSource(std::string_view bytes)
+DecodedSource DecodeSource(std::string_view bytes, unsigned codePage)
 {
-    if (IsValidUtf8(bytes))
-        return {std::string(bytes), SourceEncoding::Utf8};
+    if (codePage == CodePageUtf8) {
+        if (IsValidUtf8(bytes))
+            return {std::string(bytes), SourceEncoding::Utf8};
+    } else if (codePage != CodePageWindows1252) {
+        std::optional<std::string> text = DecodeCodePage(bytes, codePage);
+        if (text && EncodeCodePage(*text, codePage) == bytes)
+            return {std::move(*text), SourceEncoding::AnsiCodePage};
+    }
     return {Windows1252ToUtf8(bytes), SourceEncoding::Windows1252};
 }
 
-std::string EncodeSource(std::string_view utf8, SourceEncoding encoding)
+SourceEncoding NewTextEncoding(unsigned codePage)
 {
-    if (encoding == SourceEncoding::Utf8)
-        return std::string(utf8);
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = Utf8SequenceLength(utf8, i, &c);
-        const auto byte = length ? Windows1252Byte(c) : std::nullopt;
-        if (!byte)
-            return std::string(utf8);
-        out += static_cast<char>(*byte);
-        i += length;
+    switch (codePage) {
+    case CodePageUtf8:
+        return SourceEncoding::Utf8;
+    case CodePageWindows1252:
+        return SourceEncoding::Windows1252;
+    default:
+        return SourceEncoding::AnsiCodePage;
     }
-    return out;
+}
+
+std::string EncodeSource(std::string_view utf8, SourceEncoding encoding, unsigned codePage)
+{
+    std::optional<std::string> bytes;
+    switch (encoding) {
+    case SourceEncoding::Utf8:
+        break;
+    case SourceEncoding::Windows1252:
+        bytes = EncodeCodePage(utf8, CodePageWindows1252);
+        break;
+    case SourceEncoding::AnsiCodePage:
+        bytes = EncodeCodePage(utf8, codePage);
+        break;
+    }
+    return bytes ? std::move(*bytes) : std::string(utf8);
 }
 
 } // namespace kw

@@ -1,9 +1,11 @@
 #include "settings/CompilerOptionsDialog.h"
 
+#include "platform/core/AnsiPath.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/Naming.h"
 #include "platform/qt/Pictures.h"
+#include "platform/qt/Text.h"
 #include "platform/qt/TimedProgramRunner.h"
 #include "settings/FolderPicker.h"
 #include "settings/SwitchPresets.h"
@@ -196,10 +198,11 @@ private:
 };
 
 // A folder as the edits and the build script take it: bytes in the ANSI
-// code page, with the system's own separators.
+// code page, with the system's own separators. The search has refused any
+// folder that the code page cannot write.
 std::string FolderText(const std::filesystem::path& folder)
 {
-    return std::filesystem::path(folder).make_preferred().string();
+    return AnsiFromPath(std::filesystem::path(folder).make_preferred()).value_or(std::string());
 }
 
 constexpr QRect BevelGeometry{0, 0, 425, 249};
@@ -447,10 +450,11 @@ const std::string& TForm2::AskSdlSwitches(ToolchainPage page)
     if (!sdl || sdl->askedFor != askedFor || sdl->switches.empty()) {
         TimedProgramRunner runner;
         const ToolchainTarget target = pc ? ToolchainTarget::PC : ToolchainTarget::GP2X;
-        sdl = SdlAnswer{kw::SdlSwitches(target, pc ? std::string() : Edit7->Text(),
-                                        pc ? std::string() : Edit11->Text(), runner).value_or(std::string()),
+        sdl = SdlAnswer{kw::SdlSwitches(target, pc ? std::filesystem::path() : PathFromAnsi(Edit7->Text()),
+                                        pc ? std::filesystem::path() : PathFromAnsi(Edit11->Text()), runner)
+                            .value_or(std::string()),
                         askedFor};
-        (pc ? CheckBox4 : CheckBox7)->setToolTip(QString::fromStdString(sdl->switches));
+        (pc ? CheckBox4 : CheckBox7)->setToolTip(ToQString(sdl->switches));
     }
     return sdl->switches;
 }

@@ -38,7 +38,7 @@ ToolchainPickDialog::ToolchainPickDialog(QWidget* parent, const std::vector<Tool
                            QStringLiteral("Folder")});
     for (const ToolchainCandidate& candidate : candidates) {
         auto* row = new QTreeWidgetItem(List, {NameWithNote(candidate), ToQString(candidate.version),
-                                               ToQString(candidate.machine), ToQString(candidate.folder.string())});
+                                               ToQString(candidate.machine), PathToQString(candidate.folder)});
         row->setToolTip(0, row->text(0));
         row->setToolTip(3, row->text(3));
     }

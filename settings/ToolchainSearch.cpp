@@ -1,9 +1,11 @@
 #include "settings/ToolchainSearch.h"
 
+#include "platform/core/AnsiPath.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SearchPath.h"
 #include "platform/core/ToolchainPlaces.h"
 #include "platform/core/ToolchainWrappers.h"
+#include "platform/core/text/CodePage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,7 +75,7 @@ std::string Describe(const ToolchainPlace& place)
     case Kind::Fixed:
         break;
     }
-    return (SystemFolderRoot() / place.where).make_preferred().string();
+    return AnsiForDisplay((SystemFolderRoot() / place.where).make_preferred());
 }
 
 // The folders a fixed place names: itself, or for a "*" every folder there,
@@ -110,10 +112,10 @@ std::vector<fs::path> Folders(const ToolchainPlace& place)
         return folders;
     }
     case Kind::Environment: {
-        const char* value = std::getenv(place.where);
-        if (!value || !*value)
+        const std::optional<fs::path> folder = EnvironmentFolder(place.where);
+        if (!folder)
             return {};
-        return {fs::path(value) / "bin"};
+        return {*folder / "bin"};
     }
     case Kind::Fixed:
         break;
@@ -129,11 +131,11 @@ bool IsRegularFile(const fs::path& file)
 
 // The same folder reached twice (through a link, or listed twice on PATH)
 // is offered once, under the name it was first met by.
-std::string Identity(const fs::path& program)
+fs::path::string_type Identity(const fs::path& program)
 {
     std::error_code error;
     const fs::path real = fs::canonical(program, error);
-    return (error ? program.lexically_normal() : real).string();
+    return (error ? program.lexically_normal() : real).native();
 }
 
 // ----- asking the compiler -----
@@ -261,7 +263,7 @@ void FillFolders(ProgramRunner& runner, ToolchainCandidate& candidate)
     // "/" is no sysroot of its own: Debian's cross compilers answer it and
     // keep their C library under /usr/MACHINE, not in /usr/include.
     if (sysroot.line && !sysroot.line->empty()) {
-        const fs::path root = fs::path(*sysroot.line).lexically_normal();
+        const fs::path root = PathFromAnsi(*sysroot.line).lexically_normal();
         if (root.has_relative_path()) {
             for (const char* usr : {"usr", ""}) {
                 if (IsFolder(root / usr / "include") && IsFolder(root / usr / "lib")) {
@@ -322,7 +324,7 @@ std::string Program(const ToolchainFamily& family, const char* driver)
 
 std::string ToolchainCandidate::Name() const
 {
-    return cxxProgram.filename().string();
+    return AnsiForDisplay(cxxProgram.filename());
 }
 
 std::string ToolchainCandidate::Note() const
@@ -342,9 +344,22 @@ bool OffersAChoice(const ToolchainSearchResult& result)
 
 namespace {
 
+// The registry and the build script keep folders in the ANSI code page. A
+// folder whose name it cannot write goes by its short name, where the
+// system keeps one; otherwise it stays as it is and is refused at the end.
+fs::path AnsiNamed(const fs::path& folder)
+{
+    if (folder.empty() || AnsiFromPath(folder))
+        return folder;
+    if (auto shortName = ShortFolderName(folder); shortName && AnsiFromPath(*shortName))
+        return *shortName;
+    return folder;
+}
+
 bool HoldsBlank(const fs::path& folder)
 {
-    return folder.string().find_first_of(" \t") != std::string::npos;
+    const fs::path::string_type& name = folder.native();
+    return std::any_of(name.begin(), name.end(), [](auto c) { return c == ' ' || c == '\t'; });
 }
 
 // The name of the candidate's wrapper folder: its prefix, or for the PC's
@@ -360,7 +375,10 @@ std::string WrapperFolderName(const ToolchainCandidate& candidate)
 std::vector<WrappedProgram> CalledPrograms(const ToolchainCandidate& candidate)
 {
     const std::string called = candidate.prefix.empty() ? "" : "arm-linux-";
-    return {{called + "gcc", candidate.cProgram}, {called + "g++", candidate.cxxProgram}};
+    // The wrappers keep the real program's name in the ANSI code page too.
+    const fs::path folder = AnsiNamed(candidate.folder);
+    return {{called + "gcc", folder / candidate.cProgram.filename()},
+            {called + "g++", folder / candidate.cxxProgram.filename()}};
 }
 
 // A folder of the wrapper root that is free for this candidate: one that
@@ -391,7 +409,18 @@ FilledFolders WithBlanksListed(FilledFolders filled)
 
 } // namespace
 
-FilledFolders FoldersToFillIn(const ToolchainCandidate& candidate)
+std::string UnwritableFolderMessage(const fs::path& folder)
+{
+    return "AutoConfig Module cannot fill in the folder \"" + AnsiForDisplay(folder) +
+           "\": its name holds characters that this system's code page (" + std::to_string(SystemAnsiCodePage()) +
+           ") cannot write, and the settings and the build script are kept in that code page. Install the "
+           "toolchain in a folder whose name uses only those characters (such as C:\\devkitGP2X), then press "
+           "AutoConfig Module again.";
+}
+
+namespace {
+
+FilledFolders FoldersFor(const ToolchainCandidate& candidate)
 {
     FilledFolders filled{candidate.folder, candidate.includeFolder, candidate.libFolder, {}, {}};
     // First the names the system keeps for a folder anyway.
@@ -400,6 +429,7 @@ FilledFolders FoldersToFillIn(const ToolchainCandidate& candidate)
             if (auto shortName = ShortFolderName(*folder))
                 *folder = *shortName;
         }
+        *folder = AnsiNamed(*folder);
     }
     const bool wrapForBlank = !candidate.NeedsWrappers() && HoldsBlank(filled.compiler);
     if (!candidate.NeedsWrappers() && !wrapForBlank && !HoldsBlank(filled.include) && !HoldsBlank(filled.lib))
@@ -420,7 +450,7 @@ FilledFolders FoldersToFillIn(const ToolchainCandidate& candidate)
         // The script cannot call it by its own names: it must get wrappers,
         // and a failure to write them is reported.
         WriteToolchainWrappers(*wrappers, CalledPrograms(candidate));
-        filled.compiler = *wrappers;
+        filled.compiler = AnsiNamed(*wrappers);
     }
     // Wrappers and links in a folder with a blank would not help.
     if (HoldsBlank(*wrappers))
@@ -430,21 +460,33 @@ FilledFolders FoldersToFillIn(const ToolchainCandidate& candidate)
         // when no wrappers can be written, and the user is told.
         try {
             WriteToolchainWrappers(*wrappers, CalledPrograms(candidate));
-            filled.compiler = *wrappers;
+            filled.compiler = AnsiNamed(*wrappers);
         } catch (const Exception&) {
         }
     }
     if (HoldsBlank(filled.include) && LinkFolder(*wrappers / "include", candidate.includeFolder))
-        filled.include = *wrappers / "include";
+        filled.include = AnsiNamed(*wrappers / "include");
     if (HoldsBlank(filled.lib) && LinkFolder(*wrappers / "lib", candidate.libFolder))
-        filled.lib = *wrappers / "lib";
+        filled.lib = AnsiNamed(*wrappers / "lib");
     return WithBlanksListed(filled);
+}
+
+} // namespace
+
+FilledFolders FoldersToFillIn(const ToolchainCandidate& candidate)
+{
+    FilledFolders filled = FoldersFor(candidate);
+    for (const fs::path* folder : {&filled.compiler, &filled.include, &filled.lib}) {
+        if (!folder->empty() && !AnsiFromPath(*folder))
+            throw Exception(UnwritableFolderMessage(*folder));
+    }
+    return filled;
 }
 
 ToolchainSearchResult SearchToolchains(ToolchainTarget target, ProgramRunner& runner)
 {
     ToolchainSearchResult result;
-    std::set<std::string> met;
+    std::set<fs::path::string_type> met;
     for (const ToolchainFamily& family : ToolchainFamilies()) {
         if (family.target != target)
             continue;
@@ -486,7 +528,7 @@ std::string NoToolchainMessage(ToolchainTarget target, const ToolchainSearchResu
     if (!result.rejected.empty()) {
         text += "\nFound, but not usable:";
         for (const RejectedCandidate& rejected : result.rejected)
-            text += "\n- " + rejected.program.string() + ": " + rejected.reason;
+            text += "\n- " + AnsiForDisplay(rejected.program) + ": " + rejected.reason;
         text += "\n";
     }
     text += "\n" + ToolchainInstallHint(target);
@@ -499,7 +541,7 @@ std::string BlankFolderWarning(const FilledFolders& filled)
         return {};
     std::string listed;
     for (const fs::path& folder : filled.withBlank)
-        listed += "\n- " + fs::path(folder).make_preferred().string();
+        listed += "\n- " + AnsiForDisplay(fs::path(folder).make_preferred());
     return "AutoConfig Module filled in folders that hold a blank, and could give them no name without one:" +
            listed +
            "\n\nThe build script passes folders without quotes, so a build would split such a folder into "

@@ -81,6 +81,12 @@ struct FilledFolders {
 // candidate cannot do without cannot be written.
 FilledFolders FoldersToFillIn(const ToolchainCandidate& candidate);
 
+// Why a folder cannot be filled in: its name has characters that the system's
+// ANSI code page, in which the settings and the build script are kept, cannot
+// write (and the system keeps no short name of it that could). FoldersToFillIn
+// raises Exception with it rather than fill in a damaged name.
+std::string UnwritableFolderMessage(const std::filesystem::path& folder);
+
 // The message shown when nothing was found: what was searched for, where,
 // why candidates were turned down, and how to get a toolchain.
 std::string NoToolchainMessage(ToolchainTarget target, const ToolchainSearchResult& result);

@@ -68,7 +68,7 @@ ProgramAnswer TimedProgramRunner::Run(const std::filesystem::path& program, cons
 
     const Pointing<QEventLoop> waiting(waiting_, &loop);
     const Pointing<QProcess> running(process_, &process);
-    process.start(ToQString(program.string()), words, QIODevice::ReadOnly);
+    process.start(PathToQString(program), words, QIODevice::ReadOnly);
     if (!process.waitForStarted(ProbeTimeLimitMilliseconds)) {
         answer.ending = ProgramAnswer::Ending::NotStarted;
         return answer;

@@ -5,11 +5,11 @@
 
 #include "platform/core/ToolchainWrappers.h"
 
+#include "platform/core/AnsiPath.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextFile.h"
 #include "platform/windows/ForwarderProgram.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const char* what, const fs::path& path, DWORD error)
 {
-    throw Exception(std::string("Cannot create ") + what + " \"" + path.string() + "\". " +
+    throw Exception(std::string("Cannot create ") + what + " \"" + AnsiForDisplay(path) + "\". " +
                     SystemErrorText(static_cast<int>(error)));
 }
 
@@ -49,33 +49,41 @@ std::optional<std::string> FileText(const fs::path& file)
 // Writes a file whole under a name of its own first, then puts it in place.
 void WriteWhole(const fs::path& file, std::string_view bytes)
 {
-    const fs::path part = file.string() + ".part";
+    fs::path part = file;
+    part += ".part";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out.flush())
             Fail("file", file, ERROR_WRITE_FAULT);
     }
-    if (!::MoveFileExA(part.string().c_str(), file.string().c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!::MoveFileExW(part.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
         Fail("file", file, ::GetLastError());
 }
 
 std::string Quoted(const fs::path& folder)
 {
-    std::string text = "\"";
-    text += folder.string();
-    text += '"';
-    return text;
+    return "\"" + AnsiForDisplay(folder) + "\"";
+}
+
+// The forwarder reads the real program's name in the ANSI code page.
+std::string TargetText(const fs::path& target, const fs::path& file)
+{
+    const std::optional<std::string> text = AnsiFromPath(target);
+    if (!text)
+        throw Exception("Cannot create file \"" + AnsiForDisplay(file) + "\". The name \"" +
+                        AnsiForDisplay(target) + "\" has characters that this system's code page cannot write");
+    return *text;
 }
 
 } // namespace
 
 fs::path ToolchainWrapperRoot()
 {
-    const char* data = std::getenv("LOCALAPPDATA");
-    if (!data || !*data)
+    const std::optional<fs::path> data = EnvironmentFolder("LOCALAPPDATA");
+    if (!data)
         throw Exception("Cannot create the toolchain's wrapper folder: LOCALAPPDATA names no folder");
-    return fs::path(data) / "Kestrelwork" / "toolchains";
+    return *data / "Kestrelwork" / "toolchains";
 }
 
 bool HoldsWrappersOrNothing(const fs::path& folder, const std::vector<WrappedProgram>& programs)
@@ -84,7 +92,7 @@ bool HoldsWrappersOrNothing(const fs::path& folder, const std::vector<WrappedPro
         std::error_code error;
         if (!fs::exists(ProgramFile(folder, program), error) && !fs::exists(TargetFile(folder, program), error))
             continue;
-        if (FileText(TargetFile(folder, program)) != program.realProgram.string())
+        if (FileText(TargetFile(folder, program)) != AnsiFromPath(program.realProgram))
             return false;
     }
     return true;
@@ -98,7 +106,8 @@ void WriteToolchainWrappers(const fs::path& folder, const std::vector<WrappedPro
         Fail("folder", folder, static_cast<DWORD>(error.value()));
     for (const WrappedProgram& program : programs) {
         // The target first: a wrapper never starts without knowing where to go.
-        WriteWhole(TargetFile(folder, program), program.realProgram.string());
+        const fs::path target = TargetFile(folder, program);
+        WriteWhole(target, TargetText(program.realProgram, target));
         WriteWhole(ProgramFile(folder, program), ForwarderProgram());
     }
 }
@@ -107,23 +116,22 @@ std::optional<fs::path> ShortFolderName(const fs::path& folder)
 {
     // Volumes made without short names (8.3 creation off, as newer Windows
     // sets for data volumes) answer the long name: no use then.
-    const std::string longName = folder.string();
-    const DWORD size = ::GetShortPathNameA(longName.c_str(), nullptr, 0);
+    const DWORD size = ::GetShortPathNameW(folder.c_str(), nullptr, 0);
     if (size == 0)
         return std::nullopt;
-    std::string shortName(size, '\0');
-    const DWORD length = ::GetShortPathNameA(longName.c_str(), shortName.data(), size);
+    std::wstring shortName(size, L'\0');
+    const DWORD length = ::GetShortPathNameW(folder.c_str(), shortName.data(), size);
     if (length == 0 || length >= size)
         return std::nullopt;
     shortName.resize(length);
-    if (shortName.find_first_of(" \t") != std::string::npos)
+    if (shortName.find_first_of(L" \t") != std::wstring::npos)
         return std::nullopt;
     return fs::path(shortName);
 }
 
 bool HoldsLinkOrNothing(const fs::path& link, const fs::path& folder)
 {
-    const DWORD attributes = ::GetFileAttributesA(link.string().c_str());
+    const DWORD attributes = ::GetFileAttributesW(link.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
     if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
@@ -139,11 +147,11 @@ bool LinkFolder(const fs::path& link, const fs::path& folder)
     fs::create_directories(link.parent_path(), error);
     if (error)
         return false;
-    ::RemoveDirectoryA(link.string().c_str());
+    ::RemoveDirectoryW(link.c_str());
     // Without the right to make links, Windows 10 and later still let a
     // user in developer mode make them when asked to allow that.
     constexpr DWORD allowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-    return ::CreateSymbolicLinkA(link.string().c_str(), folder.string().c_str(),
+    return ::CreateSymbolicLinkW(link.c_str(), folder.c_str(),
                                  SYMBOLIC_LINK_FLAG_DIRECTORY | allowUnprivileged) != 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
+#include "editor/SourceText.h"
 #include "tests/support/MemoryRegistry.h"
 #include "platform/qt/Application.h"
 #include "tests/support/DialogAnswers.h"
@@ -347,8 +348,18 @@ void FileCommandsTest::everyUtf8CharacterSurvivesARoundTrip()
     QCOMPARE(QByteArray::fromStdString(ReadFileBytes(*folder_ / "copy.c")), bytes);
 }
 
+// Files hold these characters only where the ANSI code page is UTF-8; in
+// any other they are no characters of a file's (Windows-1252 would read
+// their bytes as three letters each).
+static bool FilesHoldEveryCharacter()
+{
+    return SystemAnsiCodePage() == CodePageUtf8;
+}
+
 void FileCommandsTest::charactersQtTakesAsStructureStayOnTheirLine()
 {
+    if (!FilesHoldEveryCharacter())
+        QSKIP("this system's ANSI code page is not UTF-8: no file holds these characters");
     const auto file = *folder_ / "odd.c";
     WriteFileBytes(file, "a\u2028b\u2029c\uFDD0d\uFDD1e\uFFFCf");
     test::OpenInEditor(file);
@@ -370,6 +381,8 @@ void FileCommandsTest::charactersQtTakesAsStructureStayOnTheirLine()
 
 void FileCommandsTest::charactersQtTakesAsStructureSurviveCutAndPaste()
 {
+    if (!FilesHoldEveryCharacter())
+        QSKIP("this system's ANSI code page is not UTF-8: no file holds these characters");
     const std::string bytes = "x \u2028 \u2029 \uFDD0\uFDD1 \uFFFC\r\ny";
     const auto file = *folder_ / "odd.c";
     WriteFileBytes(file, bytes);
@@ -403,7 +416,9 @@ void FileCommandsTest::pastedRichContentSavesOnlyTheTextShown_data()
                                       << QByteArray("\r\nout\r\nin\r\n\r\n");
     QTest::newRow("picture") << QStringLiteral("a") + picture + QStringLiteral("b") << QByteArray("ab");
     QTest::newRow("line break") << QStringLiteral("one<br>two") << QByteArray("one\r\ntwo");
-    QTest::newRow("no-break space") << QStringLiteral("a&nbsp;b") << QByteArray("a\u00A0b");
+    // Saved in the ANSI code page: one byte in Windows-1252, two in UTF-8.
+    QTest::newRow("no-break space") << QStringLiteral("a&nbsp;b")
+                                    << QByteArray::fromStdString(EncodeSource("a\u00A0b", NewTextEncoding()));
     QTest::newRow("list") << QStringLiteral("<ul><li>x</li><li>y</li></ul>") << QByteArray("x\r\ny");
     QTest::newRow("rule") << QStringLiteral("<p>a</p><hr><p>b</p>") << QByteArray("a\r\n\r\nb");
 }

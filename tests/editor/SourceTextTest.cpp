@@ -1,6 +1,8 @@
-// A source file's bytes and the editor's text, both ways: UTF-8 as it is,
-// anything else as Windows-1252, line ends as they are (the editor's
-// document makes each one line end; FileCommandsTest reads them back).
+// A source file's bytes and the editor's text, both ways, line ends as they
+// are (the editor's document makes each one line end; FileCommandsTest reads
+// them back). Where the ANSI code page is UTF-8: UTF-8 as it is, anything
+// else as Windows-1252. Where it is another: that code page, with no guess at
+// UTF-8, and Windows-1252 for bytes it would not give back.
 
 #include "editor/SourceText.h"
 
@@ -54,7 +56,7 @@ TEST(SourceText, Decoding)
         {"one bad byte makes the whole file 1252", "\xC3\xA9 \xE9", "\u00C3\u00A9 \u00E9", SourceEncoding::Windows1252},
     };
     for (const DecodeCase& test : cases) {
-        const kw::DecodedSource decoded = kw::DecodeSource(test.bytes);
+        const kw::DecodedSource decoded = kw::DecodeSource(test.bytes, kw::CodePageUtf8);
         EXPECT_EQ(decoded.utf8, test.text) << test.name;
         EXPECT_EQ(decoded.encoding, test.encoding) << test.name;
     }
@@ -89,10 +91,57 @@ TEST(SourceText, EveryByteOfA1252FileSurvivesARoundTrip)
     for (int byte = 0; byte <= 0xFF; ++byte) {
         // 0xFF first: no UTF-8 text starts so.
         const std::string bytes = std::string("\xFF") + static_cast<char>(byte);
-        const kw::DecodedSource decoded = kw::DecodeSource(bytes);
+        const kw::DecodedSource decoded = kw::DecodeSource(bytes, kw::CodePageUtf8);
         ASSERT_EQ(decoded.encoding, SourceEncoding::Windows1252) << byte;
         EXPECT_EQ(kw::EncodeSource(decoded.utf8, decoded.encoding), bytes) << byte;
     }
+}
+
+TEST(SourceText, Windows1252AsTheCodePageReadsNoUtf8)
+{
+    constexpr unsigned cp = kw::CodePageWindows1252;
+    for (const std::string& bytes : {std::string("caf\xE9"), std::string("\xC3\xA9"), HighControlBytes()}) {
+        const kw::DecodedSource decoded = kw::DecodeSource(bytes, cp);
+        EXPECT_EQ(decoded.encoding, SourceEncoding::Windows1252);
+        EXPECT_EQ(decoded.utf8, kw::Windows1252ToUtf8(bytes));
+        EXPECT_EQ(kw::EncodeSource(decoded.utf8, decoded.encoding, cp), bytes);
+    }
+    // Typed text goes out in the code page: é is one byte.
+    EXPECT_EQ(kw::NewTextEncoding(cp), SourceEncoding::Windows1252);
+    EXPECT_EQ(kw::EncodeSource("\u00E9\r\n", kw::NewTextEncoding(cp), cp), "\xE9\r\n");
+    EXPECT_EQ(kw::NewTextEncoding(kw::CodePageUtf8), SourceEncoding::Utf8);
+}
+
+// Code pages that the system converts (Windows'): text in them is read as
+// such; bytes they would not give back, read as Windows-1252, come back too.
+TEST(SourceText, OtherCodePagesThroughTheSystem)
+{
+    if (!kw::SystemDecodeCodePage("a", 1251))
+        GTEST_SKIP() << "this system has no code pages but UTF-8";
+    struct Case {
+        unsigned cp;
+        std::string bytes;
+        std::string text;
+        SourceEncoding encoding;
+    };
+    const Case cases[] = {
+        {1251, "\xCF\xF0\xE8\xE2\xE5\xF2\r\n", "\u041F\u0440\u0438\u0432\u0435\u0442\r\n", SourceEncoding::AnsiCodePage},
+        {1250, "\xB9\x9A\xE8\xF8", "\u0105\u0161\u010D\u0159", SourceEncoding::AnsiCodePage},
+        {932, "\x93\xFA\x96\x7B", "\u65E5\u672C", SourceEncoding::AnsiCodePage},
+        // Valid UTF-8 is no reason to read it as UTF-8.
+        {1251, "\xC3\xA9", "\u0413\u00A9", SourceEncoding::AnsiCodePage},
+        // A lead byte with nothing after it: not Shift-JIS text.
+        {932, "ab\x93", "ab\u201C", SourceEncoding::Windows1252},
+    };
+    for (const Case& test : cases) {
+        const kw::DecodedSource decoded = kw::DecodeSource(test.bytes, test.cp);
+        EXPECT_EQ(decoded.utf8, test.text) << test.cp;
+        EXPECT_EQ(decoded.encoding, test.encoding) << test.cp;
+        EXPECT_EQ(kw::EncodeSource(decoded.utf8, decoded.encoding, test.cp), test.bytes) << test.cp;
+    }
+    EXPECT_EQ(kw::EncodeSource("\u0436", kw::NewTextEncoding(1251), 1251), "\xE6");
+    // A character the code page lacks: the file goes out as UTF-8, nothing lost.
+    EXPECT_EQ(kw::EncodeSource("\u0436\u00E9", kw::NewTextEncoding(1251), 1251), "\u0436\u00E9");
 }
 
 } // namespace

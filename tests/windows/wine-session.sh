@@ -2,7 +2,7 @@
 # scripts that run them (run-under-wine.sh, program-starts.sh,
 # tests/screenshots.sh):
 #   . tests/windows/wine-session.sh
-#   wine_session_start [--plain-prefix] PROGRAM.exe [SCREEN]
+#   wine_session_start [--plain-prefix] [--locale NAME] PROGRAM.exe [SCREEN]
 #   as_user wine PROGRAM.exe ...
 # The session has a Wine prefix made for it and removed after it, so that
 # what a program does to its registry and its C: drive is seen by nobody
@@ -10,16 +10,22 @@
 # window shows on the user's desktop. Its folder is $scratch.
 # --plain-prefix leaves the prefix as wineboot makes it, without Wine's fonts
 # in its Fonts folder: what a user of Debian's Wine has.
+# --locale NAME (such as ja_JP.UTF-8) runs the session in that locale, from
+# which Wine takes the Windows locale and its ANSI code page (932 there). The
+# locale is made for the session from Debian's locale sources (locales), so
+# the machine's own set of locales does not matter.
 
 # Windows programs run as an ordinary user there. As root under Wine they
 # could write read-only files, so root hands the run to nobody, when nobody
 # can reach the program and the folder it runs in.
 as_user() { "$@"; }
 
-wine_session_start() { # [--plain-prefix] PROGRAM.exe [SCREEN]
-  local fonts=wine_system_fonts
+wine_session_start() { # [--plain-prefix] [--locale NAME] PROGRAM.exe [SCREEN]
+  local fonts=wine_system_fonts locale=
   if [ "${1:-}" = --plain-prefix ]; then fonts=:; shift; fi
+  if [ "${1:-}" = --locale ]; then locale=$2; shift 2; fi
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/kw-wine.XXXXXX")
+  [ -z "$locale" ] || wine_session_locale "$locale"
   export HOME=$scratch/home WINEPREFIX=$scratch/prefix
   export WINEDEBUG=-all
   # No Mono or Gecko: nothing here needs them, and their installers would ask.
@@ -63,6 +69,17 @@ visible_windows() {
     printf '%s %s\n' "$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" \
       "$(xdotool getwindowname "$id" 2>/dev/null)"
   done
+}
+
+wine_session_locale() { # NAME, such as ja_JP.UTF-8
+  mkdir -p "$scratch/locale"
+  localedef -i "${1%%.*}" -f "${1#*.}" "$scratch/locale/$1" >/dev/null 2>&1 || true
+  if [ ! -d "$scratch/locale/$1" ]; then
+    echo "wine session: cannot make the locale $1 (are Debian's locales installed?)" >&2
+    exit 1
+  fi
+  export LOCPATH=$scratch/locale
+  export LANG=$1 LC_ALL=$1
 }
 
 wine_session_end() {
