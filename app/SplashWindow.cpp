@@ -35,6 +35,10 @@ TForm5::TForm5() : TForm({TBorderStyle::bsNone, {}, TPosition::poScreenCenter})
     setObjectName(QStringLiteral("Form5"));
     setFont(VclFont(MsSansSerif));
     setAutoFillBackground(true);
+    // A splash takes no input, so it leaves the keyboard where it is. Under
+    // Wine this also keeps it an unmanaged X window, which Wine hides at
+    // once instead of waiting for a window manager that may not be there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     SetClientSize(ClientWidth, ClientHeight);
 
     Image1 = Placed(new TImage(this), "Image1", QRect(0, 0, 465, 121));
