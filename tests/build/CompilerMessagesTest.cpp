@@ -4,11 +4,12 @@
 // line goes to its place in the editor; unticked, nothing differs; and a
 // build whose messages cannot be collected still runs and says so.
 //
-// The builds for real use the machine's g++ and our interpreter in a
-// stand-in terminal that opens no window: it runs the command with its
-// input and output on files, so the test reads what the console showed.
-// Those are POSIX-only: the interpreter is the POSIX stand-in for cmd.exe,
-// and the Windows start has no console helper yet.
+// The builds for real use, on POSIX, the machine's g++ and our interpreter
+// in a stand-in terminal that opens no window: it runs the command with its
+// input and output on files, so the test reads what the console showed. On
+// Windows they use the system's start, our console helper and cmd.exe in a
+// console of their own, with a stand-in compiler that fails as GCC does;
+// the test reads that console's screen and ends the script at its pause.
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
@@ -27,6 +28,11 @@
 #include <QTextBlock>
 
 #include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+#endif
 
 using namespace kw;
 using kw::test::DialogAnswers;
@@ -69,7 +75,7 @@ int LogSize()
     return static_cast<int>(Form1->Memo1->Lines().size());
 }
 
-[[maybe_unused]] int IndexOfLineContaining(const QString& text)
+int IndexOfLineContaining(const QString& text)
 {
     const QStringList lines = Form1->Memo1->Lines();
     for (int i = lines.size() - 1; i >= 0; --i) {
@@ -78,6 +84,46 @@ int LogSize()
     }
     return -1;
 }
+
+#ifdef _WIN32
+DWORD ParentOf(DWORD process)
+{
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == process)
+            parent = entry.th32ParentProcessID;
+    }
+    ::CloseHandle(snapshot);
+    return parent;
+}
+
+// The text on the screen of the console that `process` runs in.
+QString ConsoleScreenOf(DWORD process)
+{
+    if (!::AttachConsole(process))
+        return {};
+    QString text;
+    const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (screen != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(screen, &info)) {
+        const DWORD cells = DWORD(info.dwSize.X) * DWORD(info.dwSize.Y);
+        std::wstring chars(cells, L' ');
+        DWORD read = 0;
+        if (::ReadConsoleOutputCharacterW(screen, chars.data(), cells, COORD{0, 0}, &read))
+            text = QString::fromStdWString(chars.substr(0, read));
+    }
+    if (screen != INVALID_HANDLE_VALUE)
+        ::CloseHandle(screen);
+    ::FreeConsole();
+    return text;
+}
+#endif
 
 void DoubleClickLogLine(int index)
 {
@@ -111,7 +157,12 @@ private:
     void UseTheRealConsole();
     void Press(TSpeedButton* button);
     bool WaitForConsole();
-    QString Console() const { return QString::fromStdString(ReadFileBytes(*folder_ / "console.txt")); }
+    QString Console() const;
+    bool WaitForTheMessagesToEnd();
+#ifdef _WIN32
+    DWORD Interpreter() const;
+    void EndTheScript();
+#endif
 
     MemoryRegistry registry_;
     std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
@@ -148,6 +199,11 @@ void CompilerMessagesTest::init()
 
 void CompilerMessagesTest::cleanup()
 {
+#ifdef _WIN32
+    // A script a failed case left waiting at its pause holds the folder.
+    if (fs::exists(*folder_ / "bin" / "g++.exe.pid"))
+        EndTheScript();
+#endif
     useStarter_.reset();
     Form3->CheckBox2->setChecked(false);
     qputenv("PATH", savedPath_);
@@ -155,6 +211,63 @@ void CompilerMessagesTest::cleanup()
     folder_.reset();
 }
 
+void CompilerMessagesTest::Press(TSpeedButton* button)
+{
+    DialogAnswers answers;
+    answers.CancelFileDialog();
+    button->click();
+    QVERIFY(answers.AllAnswered());
+}
+
+#ifdef _WIN32
+// The system's own start, with the stand-in as the PC's g++.
+void CompilerMessagesTest::UseTheRealConsole()
+{
+    const fs::path bin = *folder_ / "bin";
+    fs::create_directory(bin);
+    const fs::path tests = QCoreApplication::applicationDirPath().toStdString();
+    fs::copy_file(tests / "kw_message_compiler.exe", bin / "g++.exe");
+    ToolchainSettings.PCCompiler = bin.string();
+    // The program has no console; the test gives its own up, so that the
+    // script gets a new one as it does when the program starts it.
+    ::FreeConsole();
+    useStarter_.reset();
+}
+
+// The script waits at its pause once its compiler has run.
+bool CompilerMessagesTest::WaitForConsole()
+{
+    return QTest::qWaitFor([&] { return fs::exists(*folder_ / "bin" / "g++.exe.pid"); }, 60000);
+}
+
+// cmd.exe, as the compiler it started told.
+DWORD CompilerMessagesTest::Interpreter() const
+{
+    return static_cast<DWORD>(std::stoul(ReadFileBytes(*folder_ / "bin" / "g++.exe.pid")));
+}
+
+QString CompilerMessagesTest::Console() const
+{
+    return ConsoleScreenOf(Interpreter());
+}
+
+void CompilerMessagesTest::EndTheScript()
+{
+    const HANDLE interpreter = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, Interpreter());
+    if (!interpreter)
+        return;
+    ::TerminateProcess(interpreter, 0);
+    ::WaitForSingleObject(interpreter, 10000);
+    ::CloseHandle(interpreter);
+}
+
+bool CompilerMessagesTest::WaitForTheMessagesToEnd()
+{
+    EndTheScript();
+    return QTest::qWaitFor([] { return Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty(); },
+                           20000);
+}
+#else
 // The system's own start, with a terminal that runs the command on files:
 // the console's input is console-input.txt, what it shows console.txt.
 void CompilerMessagesTest::UseTheRealConsole()
@@ -176,18 +289,22 @@ void CompilerMessagesTest::UseTheRealConsole()
     useStarter_.reset();
 }
 
-void CompilerMessagesTest::Press(TSpeedButton* button)
-{
-    DialogAnswers answers;
-    answers.CancelFileDialog();
-    button->click();
-    QVERIFY(answers.AllAnswered());
-}
-
 bool CompilerMessagesTest::WaitForConsole()
 {
     return QTest::qWaitFor([&] { return fs::exists(*folder_ / "console.done"); }, 120000);
 }
+
+QString CompilerMessagesTest::Console() const
+{
+    return QString::fromStdString(ReadFileBytes(*folder_ / "console.txt"));
+}
+
+bool CompilerMessagesTest::WaitForTheMessagesToEnd()
+{
+    return QTest::qWaitFor([] { return Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty(); },
+                           20000);
+}
+#endif
 
 void CompilerMessagesTest::untickedStartsAsAlwaysAndListensToNothing()
 {
@@ -204,8 +321,9 @@ void CompilerMessagesTest::untickedStartsAsAlwaysAndListensToNothing()
     QVERIFY(Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty());
 }
 
-// A console that cannot be started with a channel (as on Windows for now,
-// or when the channel cannot be made) is started as unticked.
+// A console that cannot be started with a channel (the helper cannot be
+// written out or started, or the channel cannot be made) is started as
+// unticked.
 void CompilerMessagesTest::channelThatCannotBeUsedFallsBackAndSaysSo()
 {
     WriteFileBytes(*folder_ / "hello.cpp", "int main() {}\n");
@@ -225,9 +343,6 @@ void CompilerMessagesTest::channelThatCannotBeUsedFallsBackAndSaysSo()
 
 void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
-#else
     UseTheRealConsole();
     const fs::path source = *folder_ / "broken.cpp";
     WriteFileBytes(source, BrokenSource);
@@ -253,20 +368,26 @@ void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
                  QStringLiteral("^\\[-\\] Compile failed: exit code 1, \\d+\\.\\d\\d s, 1 error, 1 warning$"))),
              qPrintable(log.last()));
 
-    // The console showed the same messages, in colour, as without the box.
+    // The console showed the same messages as without the box (in colour
+    // where the compiler saw a terminal).
     const QString console = Console();
     QVERIFY2(console.contains(QStringLiteral("missing")), qPrintable(console));
     QVERIFY(console.contains(QStringLiteral("#warning \"check this\"")));
+#ifdef _WIN32
+    // The console helper runs the script: cmd.exe is not this program's child.
+    QVERIFY(ParentOf(Interpreter()) != ::GetCurrentProcessId());
+    QVERIFY2(QTest::qWaitFor([&] { return Console().contains(QStringLiteral("Press any key to continue")); }, 20000),
+             qPrintable(Console()));
+#else
     QVERIFY2(console.contains(QStringLiteral("\x1b[")), "the compiler saw a terminal and coloured its messages");
     QVERIFY(console.contains(QStringLiteral("Press any key to continue . . . ")));
 #endif
+    QVERIFY(WaitForTheMessagesToEnd());
+    QCOMPARE(LinesAfter(before), log);
 }
 
 void CompilerMessagesTest::doubleClickGoesToTheNamedPlace()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
-#else
     UseTheRealConsole();
     const fs::path source = *folder_ / "broken.cpp";
     WriteFileBytes(source, BrokenSource);
@@ -295,7 +416,7 @@ void CompilerMessagesTest::doubleClickGoesToTheNamedPlace()
     Form1->RichEdit1->moveCursor(QTextCursor::Start);
     DoubleClickLogLine(IndexOfLineContaining(QStringLiteral("[-] Compile failed")));
     QCOMPARE(Form1->RichEdit1->textCursor().position(), 0);
-#endif
+    QVERIFY(WaitForTheMessagesToEnd());
 }
 
 void CompilerMessagesTest::lineOfAnotherFileIsToldInTheStatusBar()
@@ -315,9 +436,6 @@ void CompilerMessagesTest::lineOfAnotherFileIsToldInTheStatusBar()
 
 void CompilerMessagesTest::untickedForRealLogsOnlyTheFixedLines()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: runs the build through our interpreter in a stand-in terminal");
-#else
     UseTheRealConsole();
     const fs::path source = *folder_ / "broken.cpp";
     WriteFileBytes(source, BrokenSource);
@@ -327,23 +445,33 @@ void CompilerMessagesTest::untickedForRealLogsOnlyTheFixedLines()
     Press(Form1->SpeedButton8);
     const std::string tickedScript = ReadFileBytes(*folder_ / "Batch.bat");
     QVERIFY(WaitForConsole());
+    QVERIFY(WaitForTheMessagesToEnd());
+#ifdef _WIN32
+    fs::remove(*folder_ / "bin" / "g++.exe.pid");
+#else
     fs::remove(*folder_ / "console.done");
+#endif
 
     Form3->CheckBox2->setChecked(false);
     const int before = LogSize();
     Press(Form1->SpeedButton8);
     QCOMPARE(ReadFileBytes(*folder_ / "Batch.bat"), tickedScript);
     QVERIFY(WaitForConsole());
+    QVERIFY(QTest::qWaitFor([&] { return Console().contains(QStringLiteral("missing")); }, 20000));
+#ifdef _WIN32
+    // WinExec: this program started cmd.exe itself, and nothing listens.
+    QCOMPARE(ParentOf(Interpreter()), ::GetCurrentProcessId());
+    QVERIFY(Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty());
+    EndTheScript();
+#endif
     QTest::qWait(300);
     QCOMPARE(LinesAfter(before), CompileLog);
-    QVERIFY(Console().contains(QStringLiteral("missing")));
-#endif
 }
 
 void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
 {
 #ifdef _WIN32
-    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
+    QSKIP("POSIX-only: the test types into the console through a file, which a Windows console does not read");
 #else
     UseTheRealConsole();
     WriteFileBytes(*folder_ / "console-input.txt", "kestrel\nk");
@@ -375,7 +503,7 @@ void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
 void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
 {
 #ifdef _WIN32
-    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
+    QSKIP("POSIX-only: the flooding compiler is a shell script");
 #else
     UseTheRealConsole();
     const fs::path bin = *folder_ / "bin";
