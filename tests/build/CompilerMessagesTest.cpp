@@ -30,6 +30,9 @@
 #include <filesystem>
 
 #ifdef _WIN32
+#include <string>
+#include <vector>
+
 #include <windows.h>
 #include <tlhelp32.h>
 #endif
@@ -122,6 +125,35 @@ QString ConsoleScreenOf(DWORD process)
         ::CloseHandle(screen);
     ::FreeConsole();
     return text;
+}
+
+// Types `keys` on the keyboard of the console that `process` runs in.
+bool TypeIntoConsoleOf(DWORD process, const std::wstring& keys)
+{
+    if (!::AttachConsole(process))
+        return false;
+    const HANDLE keyboard = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+    std::vector<INPUT_RECORD> presses;
+    for (const wchar_t key : keys) {
+        INPUT_RECORD press{};
+        press.EventType = KEY_EVENT;
+        press.Event.KeyEvent.bKeyDown = TRUE;
+        press.Event.KeyEvent.wRepeatCount = 1;
+        press.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+        press.Event.KeyEvent.uChar.UnicodeChar = key;
+        presses.push_back(press);
+        press.Event.KeyEvent.bKeyDown = FALSE;
+        presses.push_back(press);
+    }
+    DWORD written = 0;
+    const bool typed = keyboard != INVALID_HANDLE_VALUE &&
+                       ::WriteConsoleInputW(keyboard, presses.data(), DWORD(presses.size()), &written) &&
+                       written == presses.size();
+    if (keyboard != INVALID_HANDLE_VALUE)
+        ::CloseHandle(keyboard);
+    ::FreeConsole();
+    return typed;
 }
 #endif
 
@@ -227,6 +259,7 @@ void CompilerMessagesTest::UseTheRealConsole()
     fs::create_directory(bin);
     const fs::path tests = QCoreApplication::applicationDirPath().toStdString();
     fs::copy_file(tests / "kw_message_compiler.exe", bin / "g++.exe");
+    fs::copy_file(tests / "kw_echo_program.exe", bin / "program.exe");
     ToolchainSettings.PCCompiler = bin.string();
     // The program has no console; the test gives its own up, so that the
     // script gets a new one as it does when the program starts it.
@@ -470,11 +503,10 @@ void CompilerMessagesTest::untickedForRealLogsOnlyTheFixedLines()
 
 void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: the test types into the console through a file, which a Windows console does not read");
-#else
     UseTheRealConsole();
+#ifndef _WIN32
     WriteFileBytes(*folder_ / "console-input.txt", "kestrel\nk");
+#endif
     const fs::path source = *folder_ / "echo.cpp";
     WriteFileBytes(source, EchoSource);
     test::OpenInEditor(source);
@@ -482,6 +514,9 @@ void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
     const int before = LogSize();
     Press(Form1->SpeedButton9);
     QVERIFY(WaitForConsole());
+#ifdef _WIN32
+    QVERIFY(TypeIntoConsoleOf(Interpreter(), L"kestrel\r"));
+#endif
     QVERIFY2(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("Program ended")) >= before; }, 20000),
              qPrintable(LinesAfter(before).join(QLatin1Char('\n'))));
     const QStringList log = LinesAfter(before);
@@ -493,6 +528,12 @@ void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
     QVERIFY2(log[5].contains(QRegularExpression(QStringLiteral("^\\[\\+\\] Program ended: exit code 0, \\d+\\.\\d\\d s$"))),
              qPrintable(log[5]));
     const QString console = Console();
+#ifdef _WIN32
+    // The console shows what was typed where the program asked for it.
+    QVERIFY2(console.contains(QStringLiteral("Your name? kestrel")), qPrintable(console));
+    QVERIFY(console.contains(QStringLiteral("You typed: kestrel")));
+    QVERIFY(WaitForTheMessagesToEnd());
+#else
     QVERIFY2(console.contains(QStringLiteral("Your name? You typed: kestrel")), qPrintable(console));
 #endif
 }

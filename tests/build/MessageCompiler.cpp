@@ -1,11 +1,14 @@
-// A stand-in for GCC on Windows that fails as GCC fails on a broken source:
-// it writes an error and a warning about the file it was given to its error
-// output, in GCC's form, and exits with 1. It first writes down the process
-// that started it (the command interpreter), into "<its own path>.pid", so
-// that the test can end the script that waits at its pause.
+// A stand-in for GCC on Windows. On a source that uses "missing" it fails as
+// GCC fails: it writes an error and a warning about that file to its error
+// output, in GCC's form, and exits with 1. On any other source it succeeds:
+// the program it makes is a copy of "program.exe" beside it. It first
+// writes down the process that started it (the command interpreter), into
+// "<its own path>.pid", so that the test can reach the script's console and
+// end the script that waits at its pause.
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <windows.h>
@@ -47,7 +50,15 @@ int main(int argc, char** argv)
     if (!::MoveFileExA((report + ".part").c_str(), report.c_str(), MOVEFILE_REPLACE_EXISTING))
         return 2;
     // The build script's compile line: -o"SOURCE.exe" "SOURCE" -I... -L...
+    const std::string output = argc > 1 ? std::string(argv[1]).substr(2) : "";
     const std::string source = argc > 2 ? argv[2] : "";
+    std::ifstream in(source, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("missing") == std::string::npos) {
+        const std::string selfPath = std::string(self, length);
+        const std::string program = selfPath.substr(0, selfPath.find_last_of('\\') + 1) + "program.exe";
+        return ::CopyFileA(program.c_str(), output.c_str(), FALSE) ? 0 : 3;
+    }
     std::fprintf(stderr, "%s: In function 'int main()':\n", source.c_str());
     std::fprintf(stderr, "%s:1:2: warning: #warning \"check this\" [-Wcpp]\n", source.c_str());
     std::fprintf(stderr, "%s:4:12: error: 'missing' was not declared in this scope\n", source.c_str());
