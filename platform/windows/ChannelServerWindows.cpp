@@ -97,7 +97,7 @@ public:
         const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max<qint64>(maxBytes, 0)), end_ - begin_);
         QByteArray bytes(buffer_.data() + begin_, static_cast<qsizetype>(count));
         begin_ += count;
-        if (begin_ == end_ && state_ == State::Connected)
+        if (begin_ == end_ && state_ == State::Connected && !pending_)
             StartRead();
         return bytes;
     }
@@ -116,8 +116,9 @@ private:
         TellLater();
     }
 
-    // A read that completes at once is taken at once; the reader learns of
-    // it through BytesAvailable or the next readyRead.
+    // One read at a time, into the buffer the reader has emptied. A read that
+    // completes at once is taken at once; the reader learns of it through
+    // BytesAvailable or the next readyRead.
     void StartRead()
     {
         begin_ = end_ = 0;

@@ -397,6 +397,13 @@ void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
     QVERIFY(log.filter(QRegularExpression(QStringLiteral("^%1:1:2: warning: #warning \"check this\"")
                                               .arg(QRegularExpression::escape(name)))).size() == 1);
     QVERIFY(log.filter(QStringLiteral("\x1b")).isEmpty());  // colours stripped
+#ifdef _WIN32
+    // The stand-in's lines, every one in its order.
+    QCOMPARE(log.mid(3, 3), (QStringList{name + QStringLiteral(": In function 'int main()':"),
+                                         name + QStringLiteral(":1:2: warning: #warning \"check this\" [-Wcpp]"),
+                                         name + QStringLiteral(":4:12: error: 'missing' was not declared in this scope")}));
+    QCOMPARE(log.size(), 7);
+#endif
     QVERIFY2(log.last().contains(QRegularExpression(
                  QStringLiteral("^\\[-\\] Compile failed: exit code 1, \\d+\\.\\d\\d s, 1 error, 1 warning$"))),
              qPrintable(log.last()));
@@ -543,10 +550,8 @@ void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
 // closing line counts them all.
 void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: the flooding compiler is a shell script");
-#else
     UseTheRealConsole();
+#ifndef _WIN32
     const fs::path bin = *folder_ / "bin";
     fs::create_directory(bin);
     WriteFileBytes(bin / "g++", "#!/bin/sh\n"
@@ -555,7 +560,9 @@ void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
                                 "head -c 20000 /dev/zero | tr '\\0' 'z' >&2\n");
     fs::permissions(bin / "g++", fs::perms::owner_all);
     ToolchainSettings.PCCompiler = bin.string();
-    WriteFileBytes(*folder_ / "flood.cpp", "int main() {}\n");
+#endif
+    // The stand-in compiler on Windows floods as the script above does.
+    WriteFileBytes(*folder_ / "flood.cpp", "// flood\nint main() {}\n");
     test::OpenInEditor(*folder_ / "flood.cpp");
     Form3->CheckBox2->setChecked(true);
     const int before = LogSize();
@@ -569,7 +576,7 @@ void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
     QCOMPARE(log[3 + shown - 1], QStringLiteral("flood.cpp:%1:1: warning: number %1").arg(shown));
     QCOMPARE(log[3 + shown], QString::fromLatin1(MessagesCutLine));
     QVERIFY2(log.last().endsWith(QStringLiteral(", 0 errors, 2500 warnings")), qPrintable(log.last()));
-#endif
+    QVERIFY(WaitForTheMessagesToEnd());
 }
 
 KW_WINDOW_TEST_MAIN(CompilerMessagesTest)

@@ -1,6 +1,8 @@
 // A stand-in for GCC on Windows. On a source that uses "missing" it fails as
 // GCC fails: it writes an error and a warning about that file to its error
-// output, in GCC's form, and exits with 1. On any other source it succeeds:
+// output, in GCC's form, and exits with 1. On a source marked "// flood" it
+// writes 2500 warnings and a line of 20000 bytes, and succeeds. On any
+// other source it succeeds:
 // the program it makes is a copy of "program.exe" beside it. It first
 // writes down the process that started it (the command interpreter), into
 // "<its own path>.pid", so that the test can reach the script's console and
@@ -54,6 +56,13 @@ int main(int argc, char** argv)
     const std::string source = argc > 2 ? argv[2] : "";
     std::ifstream in(source, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("// flood") != std::string::npos) {
+        // More lines than the log panel keeps, then one longer than a message line.
+        for (int i = 1; i <= 2500; ++i)
+            std::fprintf(stderr, "flood.cpp:%d:1: warning: number %d\n", i, i);
+        std::fputs(std::string(20000, 'z').c_str(), stderr);
+        return 0;
+    }
     if (text.find("missing") == std::string::npos) {
         const std::string selfPath = std::string(self, length);
         const std::string program = selfPath.substr(0, selfPath.find_last_of('\\') + 1) + "program.exe";
