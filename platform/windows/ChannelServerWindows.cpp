@@ -1,10 +1,11 @@
 // The channel on Windows: a named pipe made for one build,
 // \\.\pipe\kestrelwork-PID-UUID, with one instance that this program made
 // first (so no other program can sit behind that name), for inbound bytes
-// only and for clients on this machine only. Its security is the default a
-// user's pipe gets: full control for the user, the system and the
-// administrators, reading only for everyone else, so no other user can open
-// the writing end that the console helper opens and send records into it.
+// only and for clients on this machine only. Only this user may open it at
+// all: the default a user's pipe gets would let every other user open it for
+// reading, which takes its one instance from the console helper. Where that
+// access list cannot be made, the default stands; nobody else can write
+// records into the pipe under it either.
 //
 // It is read overlapped, one buffer at a time, and a QWinEventNotifier tells
 // the event loop when a connection or a read has completed, so the window
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <sddl.h>
 
 namespace kw {
 
@@ -35,6 +37,45 @@ HANDLE Valid(HANDLE handle)
     return handle ? handle : INVALID_HANDLE_VALUE;
 }
 
+// Full access for this process's user, none for anyone else.
+class UserOnlySecurity {
+public:
+    UserOnlySecurity()
+    {
+        HANDLE token = nullptr;
+        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+            return;
+        FileHandle owned(token);
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<char> user(size);
+        wchar_t* sid = nullptr;
+        if (size == 0 || !::GetTokenInformation(token, TokenUser, user.data(), size, &size) ||
+            !::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid))
+            return;
+        const std::wstring sddl = L"D:P(A;;GA;;;" + std::wstring(sid) + L")";
+        ::LocalFree(sid);
+        if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor_,
+                                                                  nullptr)) {
+            attributes_.nLength = sizeof attributes_;
+            attributes_.lpSecurityDescriptor = descriptor_;
+        }
+    }
+    ~UserOnlySecurity()
+    {
+        if (descriptor_)
+            ::LocalFree(descriptor_);
+    }
+    UserOnlySecurity(const UserOnlySecurity&) = delete;
+    UserOnlySecurity& operator=(const UserOnlySecurity&) = delete;
+
+    SECURITY_ATTRIBUTES* Attributes() { return descriptor_ ? &attributes_ : nullptr; }
+
+private:
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+    SECURITY_ATTRIBUTES attributes_{};
+};
+
 class PipeChannelServer : public ChannelServer {
 public:
     explicit PipeChannelServer(QObject* parent)
@@ -45,7 +86,7 @@ public:
                     .toStdWString()),
           pipe_(::CreateNamedPipeW(name_.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
                                    PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-                                   PipeBufferBytes, 0, nullptr)),
+                                   PipeBufferBytes, 0, UserOnlySecurity().Attributes())),
           event_(Valid(::CreateEventW(nullptr, TRUE, FALSE, nullptr))),
           buffer_(ReadBufferBytes)
     {

@@ -260,8 +260,9 @@ int Runner::Run()
     if (errors_.read.IsOpen() && !::CreateIoCompletionPort(errors_.read.Get(), port_.Get(), ErrorsKey, 0))
         errors_ = ErrorPipe();
     if (!StartInterpreter(errors_.write.Get())) {
-        std::fputs("kestrelwork-console: cannot start cmd.exe\n", stderr);
-        channel_.Send(watch_.ScriptEnded());
+        // Nothing is sent: the program says that the records stopped.
+        std::fputs("kestrelwork-console: cannot start cmd.exe. Press Enter to close this window.\n", stderr);
+        std::getchar();
         return 1;
     }
     errors_.write.Close();  // the script's processes hold the only ones
@@ -294,7 +295,9 @@ int Runner::Run()
         DWORD ignored = 0;
         ::GetOverlappedResult(errors_.read.Get(), &overlapped_, &ignored, TRUE);
     }
-    channel_.Send(watch_.ScriptEnded());
+    // Without the job no process was seen: that tells nothing of the compiler.
+    if (job_.IsOpen())
+        channel_.Send(watch_.ScriptEnded());
     DWORD code = 1;
     ::GetExitCodeProcess(interpreter_.Get(), &code);
     return static_cast<int>(code);
