@@ -2,14 +2,9 @@
 
 #include "platform/qt/Components.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-#include <QUuid>
+#include "platform/qt/ChannelServer.h"
 
-#if KW_HAVE_LOCAL_SERVER
-#include <QLocalServer>
-#include <QLocalSocket>
-#endif
+#include <QTimer>
 
 #include <cstdio>
 
@@ -23,10 +18,9 @@ const char* const MessagesStoppedLine = "[!] The console stopped sending message
 
 namespace {
 
-// Bytes taken from the channel in one turn of the event loop, and the most
-// the socket buffers ahead of us: the console waits while we are behind.
+// Bytes taken from the channel in one turn of the event loop; the channel
+// buffers little more ahead of us, and the console waits while we are behind.
 constexpr qint64 SliceBytes = 256 * 1024;
-constexpr qint64 SocketBufferBytes = 1024 * 1024;
 
 std::string Seconds(std::int64_t milliseconds)
 {
@@ -71,66 +65,24 @@ std::string ProgramEndedLine(const ProcessEnding& ending)
            ", " + Seconds(ending.milliseconds);
 }
 
-// Only this user may connect; the name is new for every build, so a
-// console of an earlier build never reports into this one.
-#if KW_HAVE_LOCAL_SERVER
 CompilerMessages::CompilerMessages(TMemo* memo, QObject* parent)
-    : QObject(parent), memo_(memo), server_(new QLocalServer(this))
+    : QObject(parent), memo_(memo), server_(NewChannelServer(this))
 {
     setObjectName(QStringLiteral("CompilerMessages"));
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    server_->setMaxPendingConnections(1);
-    const QString name = QStringLiteral("kestrelwork-%1-%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QUuid::createUuid().toString(QUuid::Id128));
-    if (server_->listen(name))
-        connect(server_, &QLocalServer::newConnection, this, [this] { TakeConnection(); });
+    connect(server_, &ChannelServer::readyRead, this, [this] { Drain(); });
 }
 
 std::string CompilerMessages::Channel() const
 {
-    return server_->isListening() ? server_->fullServerName().toStdString() : std::string();
+    return server_->Channel();
 }
-
-// One console per build: once it has connected, nobody else can.
-void CompilerMessages::TakeConnection()
-{
-    if (socket_)
-        return;
-    QLocalSocket* socket = server_->nextPendingConnection();
-    server_->close();
-    if (!socket)
-        return;
-    socket_ = socket;
-    socket->setReadBufferSize(SocketBufferBytes);
-    connect(socket, &QLocalSocket::readyRead, this, [this] { Drain(); });
-    connect(socket, &QLocalSocket::disconnected, this, [this] {
-        connected_ = false;
-        Drain();
-    });
-    connected_ = socket->state() == QLocalSocket::ConnectedState;
-    Drain();
-}
-#else
-CompilerMessages::CompilerMessages(TMemo* memo, QObject* parent) : QObject(parent), memo_(memo), server_(nullptr)
-{
-    setObjectName(QStringLiteral("CompilerMessages"));
-}
-
-std::string CompilerMessages::Channel() const
-{
-    return {};
-}
-
-void CompilerMessages::TakeConnection() {}
-#endif
 
 void CompilerMessages::Drain()
 {
     drainQueued_ = false;
-    if (finished_ || !socket_)
+    if (finished_)
         return;
-    const QByteArray bytes = socket_->read(SliceBytes);
+    const QByteArray bytes = server_->Read(SliceBytes);
     for (const BuildRecord& record : parser_.Feed(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         Show(record);
     if (batchLines_ > 0) {
@@ -138,7 +90,7 @@ void CompilerMessages::Drain()
         batch_.clear();
         batchLines_ = 0;
     }
-    if (socket_->bytesAvailable() > 0) {
+    if (server_->BytesAvailable() > 0) {
         // The rest on a later turn, after the window has had its events.
         if (!drainQueued_) {
             drainQueued_ = true;
@@ -146,7 +98,7 @@ void CompilerMessages::Drain()
         }
         return;
     }
-    if (!connected_)
+    if (server_->HasEnded())
         Finish();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The program's end of a build's message channel: a local server made for
-// one build, which takes the console's one connection and appends the
-// compiler's lines to the log panel as they come, then one line on how the
+// The program's end of a build's message channel: it reads the records of
+// the one console that connects to the channel made for this build
+// (platform/qt/ChannelServer.h) and appends the compiler's lines to the log
+// panel as they come, then one line on how the
 // compile ended and, for Compile and Run on the PC, one on how the program
 // ended. It reads in slices per turn of the event loop, so a flood of output
 // never freezes the window, and keeps at most MaxShownLines message lines of
@@ -13,11 +14,9 @@
 
 #include <string>
 
-class QIODevice;
-class QLocalServer;
-
 namespace kw {
 
+class ChannelServer;
 class TMemo;
 
 class CompilerMessages : public QObject {
@@ -30,7 +29,6 @@ public:
     std::string Channel() const;
 
 private:
-    void TakeConnection();
     void Drain();
     void Show(const BuildRecord& record);
     void ShowMessage(const std::string& line);
@@ -39,9 +37,7 @@ private:
     void Finish();
 
     TMemo* memo_;
-    QLocalServer* server_;
-    QIODevice* socket_ = nullptr;
-    bool connected_ = false;
+    ChannelServer* server_;
     BuildRecordParser parser_;
     std::string batch_;  // the lines of this turn, appended at its end
     int batchLines_ = 0;

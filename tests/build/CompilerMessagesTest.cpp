@@ -4,11 +4,12 @@
 // line goes to its place in the editor; unticked, nothing differs; and a
 // build whose messages cannot be collected still runs and says so.
 //
-// The builds for real use the machine's g++ and our interpreter in a
-// stand-in terminal that opens no window: it runs the command with its
-// input and output on files, so the test reads what the console showed.
-// Those are POSIX-only: the interpreter is the POSIX stand-in for cmd.exe,
-// and the Windows start has no console helper yet.
+// The builds for real use, on POSIX, the machine's g++ and our interpreter
+// in a stand-in terminal that opens no window: it runs the command with its
+// input and output on files, so the test reads what the console showed. On
+// Windows they use the system's start, our console helper and cmd.exe in a
+// console of their own, with a stand-in compiler that fails as GCC does;
+// the test reads that console's screen and ends the script at its pause.
 
 #include "app/AboutWindow.h"
 #include "app/MainWindow.h"
@@ -27,6 +28,14 @@
 #include <QTextBlock>
 
 #include <filesystem>
+
+#ifdef _WIN32
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <tlhelp32.h>
+#endif
 
 using namespace kw;
 using kw::test::DialogAnswers;
@@ -69,7 +78,7 @@ int LogSize()
     return static_cast<int>(Form1->Memo1->Lines().size());
 }
 
-[[maybe_unused]] int IndexOfLineContaining(const QString& text)
+int IndexOfLineContaining(const QString& text)
 {
     const QStringList lines = Form1->Memo1->Lines();
     for (int i = lines.size() - 1; i >= 0; --i) {
@@ -78,6 +87,75 @@ int LogSize()
     }
     return -1;
 }
+
+#ifdef _WIN32
+DWORD ParentOf(DWORD process)
+{
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
+        if (entry.th32ProcessID == process)
+            parent = entry.th32ParentProcessID;
+    }
+    ::CloseHandle(snapshot);
+    return parent;
+}
+
+// The text on the screen of the console that `process` runs in.
+QString ConsoleScreenOf(DWORD process)
+{
+    if (!::AttachConsole(process))
+        return {};
+    QString text;
+    const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (screen != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(screen, &info)) {
+        const DWORD cells = DWORD(info.dwSize.X) * DWORD(info.dwSize.Y);
+        std::wstring chars(cells, L' ');
+        DWORD read = 0;
+        if (::ReadConsoleOutputCharacterW(screen, chars.data(), cells, COORD{0, 0}, &read))
+            text = QString::fromStdWString(chars.substr(0, read));
+    }
+    if (screen != INVALID_HANDLE_VALUE)
+        ::CloseHandle(screen);
+    ::FreeConsole();
+    return text;
+}
+
+// Types `keys` on the keyboard of the console that `process` runs in.
+bool TypeIntoConsoleOf(DWORD process, const std::wstring& keys)
+{
+    if (!::AttachConsole(process))
+        return false;
+    const HANDLE keyboard = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+    std::vector<INPUT_RECORD> presses;
+    for (const wchar_t key : keys) {
+        INPUT_RECORD press{};
+        press.EventType = KEY_EVENT;
+        press.Event.KeyEvent.bKeyDown = TRUE;
+        press.Event.KeyEvent.wRepeatCount = 1;
+        press.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+        press.Event.KeyEvent.uChar.UnicodeChar = key;
+        presses.push_back(press);
+        press.Event.KeyEvent.bKeyDown = FALSE;
+        presses.push_back(press);
+    }
+    DWORD written = 0;
+    const bool typed = keyboard != INVALID_HANDLE_VALUE &&
+                       ::WriteConsoleInputW(keyboard, presses.data(), DWORD(presses.size()), &written) &&
+                       written == presses.size();
+    if (keyboard != INVALID_HANDLE_VALUE)
+        ::CloseHandle(keyboard);
+    ::FreeConsole();
+    return typed;
+}
+#endif
 
 void DoubleClickLogLine(int index)
 {
@@ -111,7 +189,12 @@ private:
     void UseTheRealConsole();
     void Press(TSpeedButton* button);
     bool WaitForConsole();
-    QString Console() const { return QString::fromStdString(ReadFileBytes(*folder_ / "console.txt")); }
+    QString Console() const;
+    bool WaitForTheMessagesToEnd();
+#ifdef _WIN32
+    DWORD Interpreter() const;
+    void EndTheScript();
+#endif
 
     MemoryRegistry registry_;
     std::unique_ptr<ScopedOverride<RegistryBackend>> useRegistry_;
@@ -148,6 +231,11 @@ void CompilerMessagesTest::init()
 
 void CompilerMessagesTest::cleanup()
 {
+#ifdef _WIN32
+    // A script a failed case left waiting at its pause holds the folder.
+    if (fs::exists(*folder_ / "bin" / "g++.exe.pid"))
+        EndTheScript();
+#endif
     useStarter_.reset();
     Form3->CheckBox2->setChecked(false);
     qputenv("PATH", savedPath_);
@@ -155,6 +243,64 @@ void CompilerMessagesTest::cleanup()
     folder_.reset();
 }
 
+void CompilerMessagesTest::Press(TSpeedButton* button)
+{
+    DialogAnswers answers;
+    answers.CancelFileDialog();
+    button->click();
+    QVERIFY(answers.AllAnswered());
+}
+
+#ifdef _WIN32
+// The system's own start, with the stand-in as the PC's g++.
+void CompilerMessagesTest::UseTheRealConsole()
+{
+    const fs::path bin = *folder_ / "bin";
+    fs::create_directory(bin);
+    const fs::path tests = QCoreApplication::applicationDirPath().toStdString();
+    fs::copy_file(tests / "kw_message_compiler.exe", bin / "g++.exe");
+    fs::copy_file(tests / "kw_echo_program.exe", bin / "program.exe");
+    ToolchainSettings.PCCompiler = bin.string();
+    // The program has no console; the test gives its own up, so that the
+    // script gets a new one as it does when the program starts it.
+    ::FreeConsole();
+    useStarter_.reset();
+}
+
+// The script waits at its pause once its compiler has run.
+bool CompilerMessagesTest::WaitForConsole()
+{
+    return QTest::qWaitFor([&] { return fs::exists(*folder_ / "bin" / "g++.exe.pid"); }, 60000);
+}
+
+// cmd.exe, as the compiler it started told.
+DWORD CompilerMessagesTest::Interpreter() const
+{
+    return static_cast<DWORD>(std::stoul(ReadFileBytes(*folder_ / "bin" / "g++.exe.pid")));
+}
+
+QString CompilerMessagesTest::Console() const
+{
+    return ConsoleScreenOf(Interpreter());
+}
+
+void CompilerMessagesTest::EndTheScript()
+{
+    const HANDLE interpreter = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, Interpreter());
+    if (!interpreter)
+        return;
+    ::TerminateProcess(interpreter, 0);
+    ::WaitForSingleObject(interpreter, 10000);
+    ::CloseHandle(interpreter);
+}
+
+bool CompilerMessagesTest::WaitForTheMessagesToEnd()
+{
+    EndTheScript();
+    return QTest::qWaitFor([] { return Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty(); },
+                           20000);
+}
+#else
 // The system's own start, with a terminal that runs the command on files:
 // the console's input is console-input.txt, what it shows console.txt.
 void CompilerMessagesTest::UseTheRealConsole()
@@ -176,18 +322,22 @@ void CompilerMessagesTest::UseTheRealConsole()
     useStarter_.reset();
 }
 
-void CompilerMessagesTest::Press(TSpeedButton* button)
-{
-    DialogAnswers answers;
-    answers.CancelFileDialog();
-    button->click();
-    QVERIFY(answers.AllAnswered());
-}
-
 bool CompilerMessagesTest::WaitForConsole()
 {
     return QTest::qWaitFor([&] { return fs::exists(*folder_ / "console.done"); }, 120000);
 }
+
+QString CompilerMessagesTest::Console() const
+{
+    return QString::fromStdString(ReadFileBytes(*folder_ / "console.txt"));
+}
+
+bool CompilerMessagesTest::WaitForTheMessagesToEnd()
+{
+    return QTest::qWaitFor([] { return Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty(); },
+                           20000);
+}
+#endif
 
 void CompilerMessagesTest::untickedStartsAsAlwaysAndListensToNothing()
 {
@@ -204,8 +354,9 @@ void CompilerMessagesTest::untickedStartsAsAlwaysAndListensToNothing()
     QVERIFY(Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty());
 }
 
-// A console that cannot be started with a channel (as on Windows for now,
-// or when the channel cannot be made) is started as unticked.
+// A console that cannot be started with a channel (the helper cannot be
+// written out or started, or the channel cannot be made) is started as
+// unticked.
 void CompilerMessagesTest::channelThatCannotBeUsedFallsBackAndSaysSo()
 {
     WriteFileBytes(*folder_ / "hello.cpp", "int main() {}\n");
@@ -225,9 +376,6 @@ void CompilerMessagesTest::channelThatCannotBeUsedFallsBackAndSaysSo()
 
 void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
-#else
     UseTheRealConsole();
     const fs::path source = *folder_ / "broken.cpp";
     WriteFileBytes(source, BrokenSource);
@@ -249,24 +397,37 @@ void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
     QVERIFY(log.filter(QRegularExpression(QStringLiteral("^%1:1:2: warning: #warning \"check this\"")
                                               .arg(QRegularExpression::escape(name)))).size() == 1);
     QVERIFY(log.filter(QStringLiteral("\x1b")).isEmpty());  // colours stripped
+#ifdef _WIN32
+    // The stand-in's lines, every one in its order.
+    QCOMPARE(log.mid(3, 3), (QStringList{name + QStringLiteral(": In function 'int main()':"),
+                                         name + QStringLiteral(":1:2: warning: #warning \"check this\" [-Wcpp]"),
+                                         name + QStringLiteral(":4:12: error: 'missing' was not declared in this scope")}));
+    QCOMPARE(log.size(), 7);
+#endif
     QVERIFY2(log.last().contains(QRegularExpression(
                  QStringLiteral("^\\[-\\] Compile failed: exit code 1, \\d+\\.\\d\\d s, 1 error, 1 warning$"))),
              qPrintable(log.last()));
 
-    // The console showed the same messages, in colour, as without the box.
+    // The console showed the same messages as without the box (in colour
+    // where the compiler saw a terminal).
     const QString console = Console();
     QVERIFY2(console.contains(QStringLiteral("missing")), qPrintable(console));
     QVERIFY(console.contains(QStringLiteral("#warning \"check this\"")));
+#ifdef _WIN32
+    // The console helper runs the script: cmd.exe is not this program's child.
+    QVERIFY(ParentOf(Interpreter()) != ::GetCurrentProcessId());
+    QVERIFY2(QTest::qWaitFor([&] { return Console().contains(QStringLiteral("Press any key to continue")); }, 20000),
+             qPrintable(Console()));
+#else
     QVERIFY2(console.contains(QStringLiteral("\x1b[")), "the compiler saw a terminal and coloured its messages");
     QVERIFY(console.contains(QStringLiteral("Press any key to continue . . . ")));
 #endif
+    QVERIFY(WaitForTheMessagesToEnd());
+    QCOMPARE(LinesAfter(before), log);
 }
 
 void CompilerMessagesTest::doubleClickGoesToTheNamedPlace()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
-#else
     UseTheRealConsole();
     const fs::path source = *folder_ / "broken.cpp";
     WriteFileBytes(source, BrokenSource);
@@ -295,7 +456,7 @@ void CompilerMessagesTest::doubleClickGoesToTheNamedPlace()
     Form1->RichEdit1->moveCursor(QTextCursor::Start);
     DoubleClickLogLine(IndexOfLineContaining(QStringLiteral("[-] Compile failed")));
     QCOMPARE(Form1->RichEdit1->textCursor().position(), 0);
-#endif
+    QVERIFY(WaitForTheMessagesToEnd());
 }
 
 void CompilerMessagesTest::lineOfAnotherFileIsToldInTheStatusBar()
@@ -315,9 +476,6 @@ void CompilerMessagesTest::lineOfAnotherFileIsToldInTheStatusBar()
 
 void CompilerMessagesTest::untickedForRealLogsOnlyTheFixedLines()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: runs the build through our interpreter in a stand-in terminal");
-#else
     UseTheRealConsole();
     const fs::path source = *folder_ / "broken.cpp";
     WriteFileBytes(source, BrokenSource);
@@ -327,26 +485,35 @@ void CompilerMessagesTest::untickedForRealLogsOnlyTheFixedLines()
     Press(Form1->SpeedButton8);
     const std::string tickedScript = ReadFileBytes(*folder_ / "Batch.bat");
     QVERIFY(WaitForConsole());
+    QVERIFY(WaitForTheMessagesToEnd());
+#ifdef _WIN32
+    fs::remove(*folder_ / "bin" / "g++.exe.pid");
+#else
     fs::remove(*folder_ / "console.done");
+#endif
 
     Form3->CheckBox2->setChecked(false);
     const int before = LogSize();
     Press(Form1->SpeedButton8);
     QCOMPARE(ReadFileBytes(*folder_ / "Batch.bat"), tickedScript);
     QVERIFY(WaitForConsole());
+    QVERIFY(QTest::qWaitFor([&] { return Console().contains(QStringLiteral("missing")); }, 20000));
+#ifdef _WIN32
+    // WinExec: this program started cmd.exe itself, and nothing listens.
+    QCOMPARE(ParentOf(Interpreter()), ::GetCurrentProcessId());
+    QVERIFY(Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty());
+    EndTheScript();
+#endif
     QTest::qWait(300);
     QCOMPARE(LinesAfter(before), CompileLog);
-    QVERIFY(Console().contains(QStringLiteral("missing")));
-#endif
 }
 
 void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
-#else
     UseTheRealConsole();
+#ifndef _WIN32
     WriteFileBytes(*folder_ / "console-input.txt", "kestrel\nk");
+#endif
     const fs::path source = *folder_ / "echo.cpp";
     WriteFileBytes(source, EchoSource);
     test::OpenInEditor(source);
@@ -354,6 +521,9 @@ void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
     const int before = LogSize();
     Press(Form1->SpeedButton9);
     QVERIFY(WaitForConsole());
+#ifdef _WIN32
+    QVERIFY(TypeIntoConsoleOf(Interpreter(), L"kestrel\r"));
+#endif
     QVERIFY2(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("Program ended")) >= before; }, 20000),
              qPrintable(LinesAfter(before).join(QLatin1Char('\n'))));
     const QStringList log = LinesAfter(before);
@@ -365,6 +535,12 @@ void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
     QVERIFY2(log[5].contains(QRegularExpression(QStringLiteral("^\\[\\+\\] Program ended: exit code 0, \\d+\\.\\d\\d s$"))),
              qPrintable(log[5]));
     const QString console = Console();
+#ifdef _WIN32
+    // The console shows what was typed where the program asked for it.
+    QVERIFY2(console.contains(QStringLiteral("Your name? kestrel")), qPrintable(console));
+    QVERIFY(console.contains(QStringLiteral("You typed: kestrel")));
+    QVERIFY(WaitForTheMessagesToEnd());
+#else
     QVERIFY2(console.contains(QStringLiteral("Your name? You typed: kestrel")), qPrintable(console));
 #endif
 }
@@ -374,10 +550,8 @@ void CompilerMessagesTest::interactiveProgramStillReadsTheConsole()
 // closing line counts them all.
 void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
 {
-#ifdef _WIN32
-    QSKIP("POSIX-only: the Windows start has no console helper yet, so no build there sends messages");
-#else
     UseTheRealConsole();
+#ifndef _WIN32
     const fs::path bin = *folder_ / "bin";
     fs::create_directory(bin);
     WriteFileBytes(bin / "g++", "#!/bin/sh\n"
@@ -386,7 +560,9 @@ void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
                                 "head -c 20000 /dev/zero | tr '\\0' 'z' >&2\n");
     fs::permissions(bin / "g++", fs::perms::owner_all);
     ToolchainSettings.PCCompiler = bin.string();
-    WriteFileBytes(*folder_ / "flood.cpp", "int main() {}\n");
+#endif
+    // The stand-in compiler on Windows floods as the script above does.
+    WriteFileBytes(*folder_ / "flood.cpp", "// flood\nint main() {}\n");
     test::OpenInEditor(*folder_ / "flood.cpp");
     Form3->CheckBox2->setChecked(true);
     const int before = LogSize();
@@ -400,7 +576,7 @@ void CompilerMessagesTest::floodIsCutInTheLogButCountedWhole()
     QCOMPARE(log[3 + shown - 1], QStringLiteral("flood.cpp:%1:1: warning: number %1").arg(shown));
     QCOMPARE(log[3 + shown], QString::fromLatin1(MessagesCutLine));
     QVERIFY2(log.last().endsWith(QStringLiteral(", 0 errors, 2500 warnings")), qPrintable(log.last()));
-#endif
+    QVERIFY(WaitForTheMessagesToEnd());
 }
 
 KW_WINDOW_TEST_MAIN(CompilerMessagesTest)
