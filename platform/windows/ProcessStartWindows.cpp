@@ -8,6 +8,7 @@
 #include "platform/core/ToolchainWrappers.h"
 #include "platform/windows/ConsoleHelperProgram.h"
 #include "platform/windows/FileHandle.h"
+#include "platform/windows/WideText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -75,12 +76,10 @@ std::optional<fs::path> WrittenHelper()
     return file;
 }
 
+// The program's strings are in the ANSI code page.
 std::wstring Wide(const std::string& text)
 {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
+    return kw::WideFromCodePage(text, CP_ACP, kw::Conversion::Lenient).value_or(std::wstring());
 }
 
 class WindowsProcessStarter : public ProcessStarter {

@@ -20,6 +20,7 @@
 
 #include "platform/core/ScriptWatch.h"
 #include "platform/windows/FileHandle.h"
+#include "platform/windows/WideText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -137,12 +138,10 @@ std::wstring ImageOf(HANDLE process)
     return image;
 }
 
+// The program's strings are in the ANSI code page.
 std::wstring Wide(const std::string& text)
 {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
+    return kw::WideFromCodePage(text, CP_ACP, kw::Conversion::Lenient).value_or(std::wstring());
 }
 
 // The program the script runs after its compile, as a full path, or "".
