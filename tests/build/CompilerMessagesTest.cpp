@@ -30,11 +30,12 @@
 #include <filesystem>
 
 #ifdef _WIN32
+#include "tests/support/ParentProcess.h"
+
 #include <string>
 #include <vector>
 
 #include <windows.h>
-#include <tlhelp32.h>
 #endif
 
 using namespace kw;
@@ -89,21 +90,7 @@ int IndexOfLineContaining(const QString& text)
 }
 
 #ifdef _WIN32
-DWORD ParentOf(DWORD process)
-{
-    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    DWORD parent = 0;
-    for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
-        if (entry.th32ProcessID == process)
-            parent = entry.th32ParentProcessID;
-    }
-    ::CloseHandle(snapshot);
-    return parent;
-}
+using test::ParentOf;
 
 // The text on the screen of the console that `process` runs in.
 QString ConsoleScreenOf(DWORD process)

@@ -8,33 +8,14 @@
 // "<its own path>.pid", so that the test can reach the script's console and
 // end the script that waits at its pause.
 
+#include "tests/support/ParentProcess.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include <windows.h>
-#include <tlhelp32.h>
-
-namespace {
-
-DWORD ParentProcessId()
-{
-    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    DWORD parent = 0;
-    for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
-        if (entry.th32ProcessID == ::GetCurrentProcessId())
-            parent = entry.th32ParentProcessID;
-    }
-    ::CloseHandle(snapshot);
-    return parent;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -45,7 +26,7 @@ int main(int argc, char** argv)
     const std::string report = std::string(self, length) + ".pid";
     {
         std::ofstream out(report + ".part", std::ios::binary | std::ios::trunc);
-        out << ParentProcessId() << '\n';
+        out << kw::test::ParentOf(::GetCurrentProcessId()) << '\n';
         if (!out.flush())
             return 2;
     }

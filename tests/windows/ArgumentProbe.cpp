@@ -3,31 +3,12 @@
 // the process that started it, line 2 whether it runs in a console window,
 // then one line for each argument the C runtime made of its command line.
 
+#include "tests/support/ParentProcess.h"
+
 #include <fstream>
 #include <string>
 
 #include <windows.h>
-#include <tlhelp32.h>
-
-namespace {
-
-DWORD ParentProcessId()
-{
-    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    DWORD parent = 0;
-    for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
-        if (entry.th32ProcessID == ::GetCurrentProcessId())
-            parent = entry.th32ParentProcessID;
-    }
-    ::CloseHandle(snapshot);
-    return parent;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,7 +19,7 @@ int main(int argc, char** argv)
     const std::string report = std::string(self, length) + ".args";
     {
         std::ofstream out(report + ".part", std::ios::binary | std::ios::trunc);
-        out << ParentProcessId() << '\n' << (::GetConsoleWindow() ? "console window" : "no console window") << '\n';
+        out << kw::test::ParentOf(::GetCurrentProcessId()) << '\n' << (::GetConsoleWindow() ? "console window" : "no console window") << '\n';
         for (int i = 1; i < argc; ++i)
             out << argv[i] << '\n';
         if (!out.flush())
