@@ -411,7 +411,7 @@ FilledFolders WithBlanksListed(FilledFolders filled)
 
 std::string UnwritableFolderMessage(const fs::path& folder)
 {
-    return "AutoConfig Module cannot fill in the folder \"" + AnsiForDisplay(folder) +
+    return std::string("AutoConfig Module cannot fill in the folder \"") + AnsiForDisplay(folder) +
            "\": its name holds characters that this system's code page (" + std::to_string(SystemAnsiCodePage()) +
            ") cannot write, and the settings and the build script are kept in that code page. Install the "
            "toolchain in a folder whose name uses only those characters (such as C:\\devkitGP2X), then press "
@@ -528,7 +528,7 @@ std::string NoToolchainMessage(ToolchainTarget target, const ToolchainSearchResu
     if (!result.rejected.empty()) {
         text += "\nFound, but not usable:";
         for (const RejectedCandidate& rejected : result.rejected)
-            text += "\n- " + AnsiForDisplay(rejected.program) + ": " + rejected.reason;
+            text += std::string("\n- ") + AnsiForDisplay(rejected.program) + ": " + rejected.reason;
         text += "\n";
     }
     text += "\n" + ToolchainInstallHint(target);
@@ -541,7 +541,7 @@ std::string BlankFolderWarning(const FilledFolders& filled)
         return {};
     std::string listed;
     for (const fs::path& folder : filled.withBlank)
-        listed += "\n- " + AnsiForDisplay(fs::path(folder).make_preferred());
+        listed += std::string("\n- ") + AnsiForDisplay(fs::path(folder).make_preferred());
     return "AutoConfig Module filled in folders that hold a blank, and could give them no name without one:" +
            listed +
            "\n\nThe build script passes folders without quotes, so a build would split such a folder into "

@@ -98,7 +98,8 @@ public:
         const std::optional<fs::path> helper = WrittenHelper();
         if (!helper)
             return false;
-        std::wstring commandLine = L"\"" + helper->wstring() + L"\" " + Wide(channel) + L" " + Wide(scriptName);
+        std::wstring commandLine =
+            std::wstring(L"\"") + helper->wstring() + L"\" " + Wide(channel) + L" " + Wide(scriptName);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;

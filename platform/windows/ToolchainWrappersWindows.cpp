@@ -63,7 +63,12 @@ void WriteWhole(const fs::path& file, std::string_view bytes)
 
 std::string Quoted(const fs::path& folder)
 {
-    return "\"" + AnsiForDisplay(folder) + "\"";
+    // Appended in steps: GCC 12 at -O3 takes a literal put before a
+    // temporary string for an overlapping copy (-Wrestrict).
+    std::string text = "\"";
+    text += AnsiForDisplay(folder);
+    text += '"';
+    return text;
 }
 
 // The forwarder reads the real program's name in the ANSI code page.
@@ -71,7 +76,7 @@ std::string TargetText(const fs::path& target, const fs::path& file)
 {
     const std::optional<std::string> text = AnsiFromPath(target);
     if (!text)
-        throw Exception("Cannot create file \"" + AnsiForDisplay(file) + "\". The name \"" +
+        throw Exception(std::string("Cannot create file \"") + AnsiForDisplay(file) + "\". The name \"" +
                         AnsiForDisplay(target) + "\" has characters that this system's code page cannot write");
     return *text;
 }

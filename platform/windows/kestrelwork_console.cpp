@@ -216,7 +216,7 @@ bool Runner::StartInterpreter(HANDLE errorOutput)
     if (length == 0 || length >= MAX_PATH)
         return false;
     const std::wstring interpreter = std::wstring(system, length) + L"\\cmd.exe";
-    std::wstring commandLine = L"cmd.exe /c " + Wide(script_);
+    std::wstring commandLine = std::wstring(L"cmd.exe /c ") + Wide(script_);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
