@@ -178,6 +178,7 @@ private:
     bool WaitForConsole();
     QString Console() const;
     bool WaitForTheMessagesToEnd();
+    bool CompileTheBrokenSource(int& before);
 #ifdef _WIN32
     DWORD Interpreter() const;
     void EndTheScript();
@@ -361,18 +362,27 @@ void CompilerMessagesTest::channelThatCannotBeUsedFallsBackAndSaysSo()
     QVERIFY(Form1->findChildren<QObject*>(QStringLiteral("CompilerMessages")).isEmpty());
 }
 
-void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
+// The broken source opened and compiled with the box ticked, in the real
+// console: true once the log panel has the build's closing line. `before`
+// is where the build's lines begin.
+bool CompilerMessagesTest::CompileTheBrokenSource(int& before)
 {
     UseTheRealConsole();
     const fs::path source = *folder_ / "broken.cpp";
     WriteFileBytes(source, BrokenSource);
     test::OpenInEditor(source);
     Form3->CheckBox2->setChecked(true);
-    const int before = LogSize();
+    before = LogSize();
     Press(Form1->SpeedButton8);
-    QVERIFY(WaitForConsole());
-    QVERIFY2(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("[-] Compile failed")) >= before; }, 20000),
-             qPrintable(LinesAfter(before).join(QLatin1Char('\n'))));
+    return WaitForConsole() &&
+           QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("[-] Compile failed")) >= before; }, 20000);
+}
+
+void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
+{
+    int before = 0;
+    QVERIFY2(CompileTheBrokenSource(before), qPrintable(LinesAfter(before).join(QLatin1Char('\n'))));
+    const fs::path source = *folder_ / "broken.cpp";
 
     const QStringList log = LinesAfter(before);
     QCOMPARE(log.mid(0, 3), CompileLog);
@@ -415,15 +425,8 @@ void CompilerMessagesTest::errorAndWarningReachTheLogAndTheConsole()
 
 void CompilerMessagesTest::doubleClickGoesToTheNamedPlace()
 {
-    UseTheRealConsole();
-    const fs::path source = *folder_ / "broken.cpp";
-    WriteFileBytes(source, BrokenSource);
-    test::OpenInEditor(source);
-    Form3->CheckBox2->setChecked(true);
-    const int before = LogSize();
-    Press(Form1->SpeedButton8);
-    QVERIFY(WaitForConsole());
-    QVERIFY(QTest::qWaitFor([&] { return IndexOfLineContaining(QStringLiteral("[-] Compile failed")) >= before; }, 20000));
+    int before = 0;
+    QVERIFY(CompileTheBrokenSource(before));
     const int errorLine = IndexOfLineContaining(QStringLiteral(":4:12: error: "));
     QVERIFY(errorLine >= before);
 

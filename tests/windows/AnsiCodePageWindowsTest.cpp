@@ -14,6 +14,7 @@
 #include "tests/support/RecordingProcessStarter.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowTest.h"
+#include "tests/support/RegistryStrings.h"
 
 #include <QProcess>
 #include <QTest>
@@ -79,17 +80,6 @@ fs::path ShortName(const fs::path& folder)
     wchar_t shortName[MAX_PATH];
     const DWORD length = ::GetShortPathNameW(folder.c_str(), shortName, MAX_PATH);
     return length > 0 && length < MAX_PATH ? fs::path(std::wstring(shortName, length)) : fs::path();
-}
-
-std::optional<std::string> StoredString(const char* name)
-{
-    char data[1024];
-    DWORD type = 0, size = sizeof data;
-    if (::RegGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kestrelwork", name, RRF_RT_REG_SZ, &type, data, &size) !=
-            ERROR_SUCCESS ||
-        size == 0)
-        return std::nullopt;
-    return std::string(data, size - 1);
 }
 
 void SetVariable(const wchar_t* name, const std::wstring& value)
@@ -240,9 +230,9 @@ void AnsiCodePageWindowsTest::AutoConfigAndBuild(const std::wstring& userName, F
         SetVariable(L"PATH", oldPath);
         QCOMPARE(answers.MessageBoxes().size(), std::size_t{0});
     }
-    QCOMPARE(StoredString("GP2XCompiler"), std::optional<std::string>(compilerBytes));
-    QCOMPARE(StoredString("GP2XInclude"), std::optional<std::string>(includeBytes));
-    QCOMPARE(StoredString("GP2XLib"), std::optional<std::string>(libBytes));
+    QCOMPARE(test::StoredString(HKEY_LOCAL_MACHINE, test::MachineProgramKey, "GP2XCompiler"), std::optional<std::string>(compilerBytes));
+    QCOMPARE(test::StoredString(HKEY_LOCAL_MACHINE, test::MachineProgramKey, "GP2XInclude"), std::optional<std::string>(includeBytes));
+    QCOMPARE(test::StoredString(HKEY_LOCAL_MACHINE, test::MachineProgramKey, "GP2XLib"), std::optional<std::string>(libBytes));
 
     // The script holds the same bytes.
     RecordingProcessStarter starter;

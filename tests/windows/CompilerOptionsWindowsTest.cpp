@@ -8,6 +8,7 @@
 #include "settings/ToolchainSettings.h"
 #include "tests/support/DialogAnswers.h"
 #include "tests/support/WindowTest.h"
+#include "tests/support/RegistryStrings.h"
 
 #include <QTest>
 
@@ -20,25 +21,15 @@ using namespace kw;
 
 namespace {
 
-constexpr const char* ProgramKey = "SOFTWARE\\Kestrelwork";
-
-// A string value of the program's key as another program reads it: its
-// bytes, without the terminating zero.
+// A string value of the program's key as another program reads it.
 std::optional<std::string> StoredString(const char* name)
 {
-    char data[1024];
-    DWORD type = 0, size = sizeof data;
-    if (::RegGetValueA(HKEY_LOCAL_MACHINE, ProgramKey, name, RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ || size == 0)
-        return std::nullopt;
-    return std::string(data, size - 1);
+    return test::StoredString(HKEY_LOCAL_MACHINE, test::MachineProgramKey, name);
 }
 
 bool StoreString(const char* name, const std::string& bytes)
 {
-    return ::RegSetKeyValueA(HKEY_LOCAL_MACHINE, ProgramKey, name, REG_SZ, bytes.c_str(),
-                             static_cast<DWORD>(bytes.size() + 1)) == ERROR_SUCCESS;
+    return test::StoreString(HKEY_LOCAL_MACHINE, test::MachineProgramKey, name, bytes);
 }
 
 void ThroughTheMenu(const std::function<void()>& use)

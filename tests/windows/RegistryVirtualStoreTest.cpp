@@ -14,6 +14,7 @@
 #include "tests/support/RecordingProcessStarter.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WindowTest.h"
+#include "tests/support/RegistryStrings.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -28,7 +29,9 @@ using namespace kw;
 
 namespace {
 
-constexpr const char* MachineKey = "SOFTWARE\\Kestrelwork";
+using test::StoredString;
+using test::StoreString;
+constexpr const char* MachineKey = test::MachineProgramKey;
 constexpr const char* StoreKey = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Kestrelwork";
 
 constexpr REGSAM WriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | WRITE_DAC | WRITE_OWNER | DELETE;
@@ -71,22 +74,6 @@ bool KeyExists(HKEY root, const char* path)
         return false;
     ::RegCloseKey(key);
     return true;
-}
-
-std::optional<std::string> StoredString(HKEY root, const char* path, const char* name)
-{
-    char data[1024];
-    DWORD type = 0, size = sizeof data;
-    if (::RegGetValueA(root, path, name, RRF_RT_ANY | RRF_NOEXPAND, &type, data, &size) != ERROR_SUCCESS ||
-        type != REG_SZ || size == 0)
-        return std::nullopt;
-    return std::string(data, size - 1);
-}
-
-bool StoreString(HKEY root, const char* path, const char* name, const std::string& bytes)
-{
-    return ::RegSetKeyValueA(root, path, name, REG_SZ, bytes.c_str(), static_cast<DWORD>(bytes.size() + 1)) ==
-           ERROR_SUCCESS;
 }
 
 void ThroughTheMenu(const std::function<void()>& use)
